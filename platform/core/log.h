@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+// The engine log: every line goes to stdout (unless muted), to the log file when
+// one is set, and into an in-memory record that tests and QA scripts read.
+class Log {
+ public:
+  static void info(std::string_view text);
+  static void warning(std::string_view text);
+  static void error(std::string_view text);
+  static void write(LogLevel level, std::string_view text);
+
+  static const std::vector<LogLine>& lines();
+  static void clear();
+  static void setEcho(bool toStdout);
+  static bool setFile(const std::string& path);
+  static void closeFile();
+  // Lines with this text, counted from line index `from`.
+  static int count(std::string_view text, size_t from = 0);
+};
+
+}  // namespace engine
