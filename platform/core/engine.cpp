@@ -253,19 +253,26 @@ std::unique_ptr<GameObject> cloneStructure(const GameObject& src, CloneMap& map,
   return copy;
 }
 
-void remap(Value& v, const CloneMap& map) {
+// True when something was pointed at a copy.
+bool remap(Value& v, const CloneMap& map) {
+  bool changed = false;
   if (v.isObject()) {
     auto it = map.find(v.asObject());
-    if (it != map.end()) v = Value(it->second);
+    if (it != map.end()) {
+      v = Value(it->second);
+      changed = true;
+    }
   } else if (v.isList()) {
-    for (auto& e : v.list()) remap(e, map);
+    for (auto& e : v.list()) changed = remap(e, map) || changed;
   } else if (v.isRecord()) {
-    for (auto& [k, e] : v.record()) remap(e, map);
+    for (auto& [k, e] : v.record()) changed = remap(e, map) || changed;
   }
+  return changed;
 }
 
-// A detached deep copy. Fields are copied once every clone exists, so references
-// inside the copied tree point at the copies, as a designer expects of a prefab.
+// A detached deep copy. Fields are copied as they are (assets, values and
+// references alike); then references into the copied tree are pointed at the
+// copies, as a designer expects of a prefab.
 std::unique_ptr<GameObject> cloneTree(const GameObject& original) {
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> pairs;
@@ -273,10 +280,13 @@ std::unique_ptr<GameObject> cloneTree(const GameObject& original) {
   copy->name = original.name + "(Clone)";
   for (auto& [src, dst] : pairs) {
     const TypeInfo* t = src->typeInfo();
+    const void* from = t->cast(const_cast<Component*>(src));
+    void* to = t->cast(dst);
     for (const FieldInfo* f : t->allFields()) {
-      Value v = f->get(t->cast(const_cast<Component*>(src)));
-      remap(v, map);
-      std::string err = f->set(t->cast(dst), v);
+      f->copy(to, from);
+      Value v = f->get(from);
+      if (!remap(v, map)) continue;
+      std::string err = f->set(to, v);
       if (!err.empty()) Log::warning("instantiate: " + t->name + "." + f->name + ": " + err);
     }
   }

@@ -87,15 +87,19 @@ class Engine {
   // ---- services and per-run state
   template <class S>
   S& service() {
-    for (auto& s : services_)
-      if (typeid(*s) == typeid(S)) return static_cast<S&>(*s);
+    for (auto& s : services_) {
+      const Service& ref = *s;
+      if (typeid(ref) == typeid(S)) return static_cast<S&>(*s);
+    }
     services_.push_back(std::make_unique<S>(*this));
     return static_cast<S&>(*services_.back());
   }
   template <class S>
   S* findService() const {
-    for (auto& s : services_)
-      if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
+    for (auto& s : services_) {
+      const Service& ref = *s;
+      if (typeid(ref) == typeid(S)) return static_cast<S*>(s.get());
+    }
     return nullptr;
   }
   // What the game calls static for the run: a new run starts with a fresh T.

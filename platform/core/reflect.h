@@ -25,6 +25,7 @@ struct FieldInfo {
   std::string typeName;
   std::function<Value(const void*)> get;
   std::function<std::string(void*, const Value&)> set;  // "" on success, else the reason
+  std::function<void(void*, const void*)> copy;          // plain C++ copy, for instantiate
 };
 
 struct OpInfo {
@@ -107,7 +108,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
       i = static_cast<T>(v.asInt());
       return {};
     }
-    if (v.isDouble() && static_cast<double>(static_cast<int64_t>(v.asDouble())) == v.asDouble()) {
+    if (v.isDouble() && v.asDouble() >= -9.2e18 && v.asDouble() <= 9.2e18 &&
+        static_cast<double>(static_cast<int64_t>(v.asDouble())) == v.asDouble()) {
       i = static_cast<T>(v.asDouble());
       return {};
     }
@@ -142,12 +144,17 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string typeName() { return EnumNames<E>::get().typeName.empty() ? "enum" : EnumNames<E>::get().typeName; }
   static Value get(const E& e) { return static_cast<int64_t>(e); }
   static std::string set(E& e, const Value& v) {
+    const auto& names = EnumNames<E>::get().names;
     if (v.isInt()) {
+      // A registered enum takes only its own values.
+      bool known = names.empty();
+      for (auto& entry : names) known = known || entry.second == v.asInt();
+      if (!known) return "no " + typeName() + " value " + std::to_string(v.asInt());
       e = static_cast<E>(v.asInt());
       return {};
     }
     if (v.isString()) {
-      for (auto& [n, i] : EnumNames<E>::get().names)
+      for (auto& [n, i] : names)
         if (n == v.asString()) {
           e = static_cast<E>(i);
           return {};
@@ -340,7 +347,8 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{
         name, Codec<F>::typeName(),
         [member](const void* self) { return Codec<F>::get(static_cast<const T*>(self)->*member); },
-        [member](void* self, const Value& v) { return Codec<F>::set(static_cast<T*>(self)->*member, v); }});
+        [member](void* self, const Value& v) { return Codec<F>::set(static_cast<T*>(self)->*member, v); },
+        [member](void* dst, const void* src) { static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member; }});
     return *this;
   }
 

@@ -26,8 +26,13 @@ struct Slot {
   }
 };
 
+struct Art : engine::Asset {
+  static constexpr const char* kAssetType = "Art";
+};
+
 class Sample : public engine::Component {
  public:
+  std::shared_ptr<Art> art;
   int count = 0;
   std::string label;
   Mood mood = Mood::Calm;
@@ -43,7 +48,8 @@ class Sample : public engine::Component {
   void Name(std::string s) { label = std::move(s); }
 
   static void reflect(engine::TypeBuilder<Sample>& r) {
-    r.field("count", &Sample::count)
+    r.field("art", &Sample::art)
+        .field("count", &Sample::count)
         .field("label", &Sample::label)
         .field("mood", &Sample::mood)
         .field("where", &Sample::where)
@@ -87,6 +93,8 @@ TEST_F(Reflect, FieldsReadAndWriteThroughValues) {
       {"label", 3, "expected string"},
       {"mood", "Angry", ""},
       {"mood", "Sulky", "unknown Mood value"},
+      {"mood", 7, "no Mood value 7"},
+      {"count", 1e30, "expected int"},
       {"where", ValueList{1, 2, 3}, ""},
       {"where", ValueList{1, 2}, "expected [x, y, z]"},
       {"slots", ValueList{ValueRecord{{"on", true}, {"seconds", 4.5}, {"marker", Value(marker)}}}, ""},
@@ -155,6 +163,7 @@ TEST_F(Reflect, InstantiateCopiesRegisteredFieldsAndRemapsInnerReferences) {
   auto* a = root->addComponent<Sample>();
   auto* b = inner->addComponent<Sample>();
   a->count = 4;
+  a->art = std::make_shared<reflect_test::Art>();  // made in code, not in the catalogue
   a->target = Handle<GameObject>(inner);
   a->peer = Handle<Sample>(b);
   b->target = Handle<GameObject>(outside);
@@ -166,6 +175,7 @@ TEST_F(Reflect, InstantiateCopiesRegisteredFieldsAndRemapsInnerReferences) {
   ASSERT_NE(ca, nullptr);
   ASSERT_NE(cb, nullptr);
   EXPECT_EQ(ca->count, 4);
+  EXPECT_EQ(ca->art, a->art);
   EXPECT_EQ(ca->target.get(), copy->find("Inner"));
   EXPECT_EQ(ca->peer.get(), cb);
   EXPECT_EQ(cb->target.get(), outside);  // outside the copied tree: kept

@@ -1,0 +1,149 @@
+#include "platform/gfx/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+
+namespace engine {
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Below this a cycle would wrap so often that a long step never ends.
+constexpr double kShortestCycle = 0.05;
+constexpr double kTimeEpsilon = 1e-9;
+// Ages are summed in floats frame by frame.
+constexpr float kAgeEpsilon = 1e-5f;
+// Every particle of the rate takes its random draws, so bound the work of a long step.
+constexpr float kMostPerSecond = 100000;
+
+}  // namespace
+
+MS_REGISTER(ParticleSystem, 0);
+
+void ParticleSystem::onEnable() {
+  engine().service<ParticleClock>().add(this);
+  autoPlay_ = playOnAwake && !playing_;
+}
+
+void ParticleSystem::onDisable() {
+  stop();
+  clear();
+}
+
+void ParticleSystem::play() {
+  autoPlay_ = false;
+  if (playing_) return;
+  playing_ = true;
+  emitting_ = true;
+  rng_.setSeed(static_cast<uint64_t>(static_cast<uint32_t>(randomSeed)));
+  burst();
+}
+
+void ParticleSystem::stop() {
+  autoPlay_ = false;
+  playing_ = false;
+  emitting_ = false;
+}
+
+void ParticleSystem::clear() { particles_.clear(); }
+
+void ParticleSystem::simulate(float seconds) { simulate(seconds, true); }
+
+void ParticleSystem::simulate(float seconds, bool withChildren) {
+  const int64_t frame = engine().time().frameCount;
+  std::vector<ParticleSystem*> targets;
+  if (withChildren) targets = gameObject()->getComponentsInChildren<ParticleSystem>();
+  else targets.push_back(this);
+  for (ParticleSystem* p : targets) {
+    if (p->autoPlay_) p->play();
+    p->manualFrame_ = frame;
+    p->advance(seconds);
+  }
+}
+
+void ParticleSystem::tick(double scaledDt) {
+  // Enabled during this frame: the first advance is the next frame's.
+  if (autoPlay_) {
+    play();
+    return;
+  }
+  if (manualFrame_ == engine().time().frameCount) return;
+  advance(scaledDt);
+}
+
+void ParticleSystem::burst() {
+  cycleTime_ = 0;
+  emittedInCycle_ = 0;
+  emit(burstCount, 0);
+}
+
+void ParticleSystem::emit(int count, double age) {
+  const Transform& t = transform();
+  const Vec3 at = t.position();
+  const Quat rot = t.rotation();
+  const float cosMax = std::cos(clampf(shapeAngle, 0, 180) * kDeg2Rad);
+  for (int i = 0; i < count; ++i) {
+    // Four draws a particle whatever the settings, so a seed means one sequence.
+    const float cosT = rng_.range(cosMax, 1.0f), phi = rng_.range(0.0f, 2 * kPi);
+    const float r = shapeRadius * std::sqrt(rng_.value()), psi = rng_.range(0.0f, 2 * kPi);
+    if (static_cast<int>(particles_.size()) >= maxParticles) continue;
+    if (age + kAgeEpsilon >= startLifetime) continue;
+    const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
+    Particle p;
+    p.origin = at + rot * Vec3(r * std::cos(psi), r * std::sin(psi), 0);
+    p.velocity = rot * Vec3(sinT * std::cos(phi), sinT * std::sin(phi), cosT) * startSpeed;
+    p.age = static_cast<float>(age);
+    p.lifetime = startLifetime;
+    p.size = startSize;
+    p.color = startColor;
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::advance(double dt) {
+  if (!(dt > 0)) return;
+  const double cycle = std::max(kShortestCycle, static_cast<double>(duration));
+  const Vec3 gravity(0, -kGravity * gravityModifier, 0);
+  double remaining = dt;
+  while (remaining > 0) {
+    const double step = emitting_ ? std::min(remaining, std::max(0.0, cycle - cycleTime_)) : remaining;
+    for (Particle& p : particles_) p.age += static_cast<float>(step);
+    std::erase_if(particles_, [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; });
+    if (emitting_) {
+      const double now = cycleTime_ + step;
+      // Each particle of the rate leaves at its own moment k / rate of the cycle.
+      const double rate = std::min(rateOverTime, kMostPerSecond);
+      const int64_t due = rate > 0 ? static_cast<int64_t>(std::floor(rate * now + kTimeEpsilon)) : 0;
+      for (int64_t k = emittedInCycle_ + 1; k <= due; ++k) emit(1, std::max(0.0, now - k / rate));
+      emittedInCycle_ = std::max(emittedInCycle_, due);
+      cycleTime_ = now;
+      if (cycleTime_ + kTimeEpsilon >= cycle) {
+        if (loop) {
+          burst();
+        } else {
+          emitting_ = false;
+        }
+      }
+    }
+    remaining -= step;
+  }
+  for (Particle& p : particles_) p.position = p.origin + p.velocity * p.age + gravity * (0.5f * p.age * p.age);
+  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleClock::add(ParticleSystem* system) {
+  for (auto& h : systems_)
+    if (h.get() == system) return;
+  systems_.emplace_back(system);
+}
+
+void ParticleClock::lateFrame(double scaledDt, double) {
+  std::erase_if(systems_, [](const Handle<ParticleSystem>& h) { return !h; });
+  const std::vector<Handle<ParticleSystem>> snapshot = systems_;
+  for (const auto& h : snapshot)
+    if (ParticleSystem* p = h.get(); p && p->isActiveAndEnabled()) p->tick(scaledDt);
+}
+
+}  // namespace engine

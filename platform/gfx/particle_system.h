@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/reflect.h"
+#include "platform/core/service.h"
+
+namespace engine {
+
+// One particle, in world space: it leaves the emitter and no longer follows it.
+struct Particle {
+  Vec3 origin;    // where it was emitted
+  Vec3 velocity;  // when it was emitted
+  Vec3 position;  // now
+  float age = 0;
+  float lifetime = 0;
+  float size = 1;
+  Color color;
+};
+
+// Emits particles from its object along the forward axis, in a cone, and moves
+// them on scaled time; the desktop renderer draws them as camera-facing sprites.
+// The list is deterministic: the same calls and frame times give the same particles.
+// Positions follow origin + velocity x age + gravity x age^2 / 2 exactly, so
+// advancing in many short steps or one long one ends in the same place.
+class ParticleSystem : public Component {
+ public:
+  float duration = 5;  // seconds of one emission cycle
+  bool loop = true;
+  bool playOnAwake = true;  // plays at the end of the frame it is enabled in
+  float startLifetime = 5;
+  float startSpeed = 5;
+  float startSize = 1;
+  Color startColor = Color::white();
+  float gravityModifier = 0;  // times the 9.81 m/s^2 of gravity
+  float rateOverTime = 10;    // particles a second while emitting
+  int burstCount = 0;         // particles at the start of every cycle
+  int maxParticles = 1000;
+  float shapeAngle = 25;  // half angle of the cone, degrees
+  float shapeRadius = 0;  // particles leave a disc of this radius around the axis
+  int randomSeed = 1;     // every play from a stop draws the same sequence again
+
+  // Starts a cycle (with its burst) at once unless already playing.
+  void play();
+  // Stops emitting; the particles out live on.
+  void stop();
+  void clear();
+  // Advances this system (and its active children's) at once by `seconds`, from
+  // where it is. A frame in which a system is advanced by hand does not also
+  // advance it on the clock, so a caller driving it every frame sets its pace.
+  void simulate(float seconds);
+  void simulate(float seconds, bool withChildren);
+
+  bool isPlaying() const { return playing_ || autoPlay_; }
+  bool isEmitting() const { return emitting_; }
+  const std::vector<Particle>& particles() const { return particles_; }
+  size_t particleCount() const { return particles_.size(); }
+
+  void onEnable() override;
+  void onDisable() override;
+
+  static void reflect(TypeBuilder<ParticleSystem>& r) {
+    r.field("duration", &ParticleSystem::duration)
+        .field("loop", &ParticleSystem::loop)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("burstCount", &ParticleSystem::burstCount)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("shapeAngle", &ParticleSystem::shapeAngle)
+        .field("shapeRadius", &ParticleSystem::shapeRadius)
+        .field("randomSeed", &ParticleSystem::randomSeed)
+        .op("Play", &ParticleSystem::play)
+        .op("Stop", &ParticleSystem::stop)
+        .op("Clear", &ParticleSystem::clear)
+        .op("Simulate", static_cast<void (ParticleSystem::*)(float)>(&ParticleSystem::simulate));
+  }
+
+ private:
+  friend class ParticleClock;
+  // Once a frame from the clock, with the scaled frame time.
+  void tick(double scaledDt);
+  void advance(double dt);
+  void emit(int count, double age);
+  void burst();
+
+  std::vector<Particle> particles_;
+  Random rng_;
+  bool playing_ = false;
+  bool autoPlay_ = false;  // enabled with playOnAwake: plays once its creator has set it up
+  bool emitting_ = false;
+  double cycleTime_ = 0;
+  int64_t emittedInCycle_ = 0;
+  int64_t manualFrame_ = -1;
+};
+
+// Advances every enabled particle system after the frame step, on scaled time.
+class ParticleClock : public Service {
+ public:
+  explicit ParticleClock(Engine& e) : Service(e) {}
+  void add(ParticleSystem* system);
+  void lateFrame(double scaledDt, double realDt) override;
+
+ private:
+  std::vector<Handle<ParticleSystem>> systems_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/service.h"
+
+namespace engine {
+
+// Lighting and atmosphere of the run: what every camera sees around the lit
+// objects. Get it with engine.service<RenderSettings>().
+class RenderSettings : public Service {
+ public:
+  explicit RenderSettings(Engine& e) : Service(e) {}
+
+  Color ambientColor{0.21f, 0.23f, 0.26f, 1};
+  float ambientIntensity = 1;
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogDensity = 0.01f;  // exponential fog: 1 - exp(-density x distance)
+  Color skyTopColor{0.33f, 0.55f, 0.85f, 1};
+  Color skyBottomColor{0.75f, 0.8f, 0.85f, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace engine {
+
+enum class TextureWrap { Repeat, Clamp };
+enum class TextureFilter { Bilinear, Point };
+
+// An RGBA8 image. Row 0 is the top row, as image files store them.
+class Texture : public Asset {
+ public:
+  static constexpr const char* kAssetType = "Texture";
+
+  Texture() = default;
+  Texture(int width, int height);  // transparent black
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& pixels() { return pixels_; }
+  // Out-of-range reads give clear; out-of-range writes are ignored.
+  Color pixel(int x, int y) const;
+  void setPixel(int x, int y, const Color& c);
+
+  TextureWrap wrap = TextureWrap::Repeat;
+  TextureFilter filter = TextureFilter::Bilinear;
+
+  static std::shared_ptr<Texture> solid(int width, int height, const Color& c);
+  // Squares of `cell` pixels, `a` in the top-left one.
+  static std::shared_ptr<Texture> checker(int width, int height, const Color& a, const Color& b, int cell);
+  // From `top` on the first row to `bottom` on the last.
+  static std::shared_ptr<Texture> gradient(int width, int height, const Color& top, const Color& bottom);
+  // Smooth value noise blending `a` and `b`, the same for a given seed everywhere.
+  static std::shared_ptr<Texture> noise(int width, int height, const Color& a, const Color& b, int cell,
+                                        uint64_t seed);
+  // Any PNG (grey, grey-alpha, RGB or RGBA) as RGBA8; null with the reason in `error`.
+  static std::shared_ptr<Texture> loadPng(const std::string& path, std::string& error);
+  bool writePng(const std::string& path) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+enum class TextureKind { Solid, Checker, Gradient, Noise, File };
+
+// How the asset manifest describes a texture.
+struct TextureDesc {
+  TextureKind kind = TextureKind::Solid;
+  int width = 64;
+  int height = 64;
+  Color color = Color::white();   // solid; first colour of the others
+  Color color2 = Color::black();  // second colour of checker, gradient and noise
+  int cell = 8;                   // checker square or noise cell, pixels
+  int seed = 1;                   // noise
+  std::string path;               // file: relative paths are taken from `baseDir`
+  TextureWrap wrap = TextureWrap::Repeat;
+  TextureFilter filter = TextureFilter::Bilinear;
+
+  static void reflect(TypeBuilder<TextureDesc>& r) {
+    r.field("kind", &TextureDesc::kind)
+        .field("width", &TextureDesc::width)
+        .field("height", &TextureDesc::height)
+        .field("color", &TextureDesc::color)
+        .field("color2", &TextureDesc::color2)
+        .field("cell", &TextureDesc::cell)
+        .field("seed", &TextureDesc::seed)
+        .field("path", &TextureDesc::path)
+        .field("wrap", &TextureDesc::wrap)
+        .field("filter", &TextureDesc::filter);
+  }
+};
+
+// Null with the reason in `error` for a bad size or an unreadable file.
+std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string& baseDir, std::string& error);
+
+}  // namespace engine
