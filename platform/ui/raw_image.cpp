@@ -1,0 +1,7 @@
+#include "platform/ui/raw_image.h"
+
+namespace engine {
+
+MS_REGISTER(RawImage, 0);
+
+}  // namespace engine

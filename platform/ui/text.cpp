@@ -1,0 +1,11 @@
+#include "platform/ui/text.h"
+
+namespace engine {
+
+static const bool kAnchorNames [[maybe_unused]] = registerEnum<TextAnchor>(
+    "TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+                   {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+
+MS_REGISTER(Text, 0);
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// A text label. Without a font the renderer uses the built-in face (bold or not).
+class Text : public Graphic {
+ public:
+  std::string text;
+  std::shared_ptr<Font> font;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool bold = false;
+
+  static void reflect(TypeBuilder<Text>& r) {
+    reflectGraphic(r);
+    r.field("text", &Text::text)
+        .field("font", &Text::font)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold);
+  }
+};
+
+}  // namespace engine
