@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size = Vec3::one();
+
+  ShapeDesc shape() const override;
+
+  static void reflect(TypeBuilder<BoxCollider>& r) {
+    reflectCollider(r);
+    r.field("size", &BoxCollider::size);
+  }
+};
+
+}  // namespace engine

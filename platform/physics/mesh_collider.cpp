@@ -1,0 +1,16 @@
+#include "platform/physics/mesh_collider.h"
+
+namespace engine {
+
+ShapeDesc MeshCollider::shape() const {
+  ShapeDesc d;
+  d.kind = convex ? ShapeKind::ConvexMesh : ShapeKind::Mesh;
+  d.center = center;
+  d.vertices = &vertices;
+  d.triangles = &triangles;
+  return d;
+}
+
+MS_REGISTER(MeshCollider, 0);
+
+}  // namespace engine

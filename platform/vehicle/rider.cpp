@@ -1,0 +1,62 @@
+#include "platform/vehicle/rider.h"
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+
+namespace engine {
+
+Rigidbody* Rider::bikeBody() const {
+  if (BikeController* c = bike.get()) return c->body.get();
+  GameObject* parent = gameObject()->parent();
+  return parent ? parent->getComponentInParent<Rigidbody>() : nullptr;
+}
+
+void Rider::awake() {
+  if (!bike)
+    if (GameObject* root = gameObject()->root()) bike = root->getComponentInChildren<BikeController>(true);
+  bones_.clear();
+  for (Rigidbody* rb : gameObject()->getComponentsInChildren<Rigidbody>(true)) {
+    rb->setEnabled(false);
+    bones_.push_back({Handle<Rigidbody>(rb), rb->transform().localPosition(), rb->transform().localRotation()});
+  }
+  // The bones start inside the seat and each other: they only meet the world.
+  Physics& physics = engine().service<Physics>();
+  Rigidbody* seat = bikeBody();
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    if (seat) physics.ignoreCollision(*bones_[i].body, *seat);
+    for (size_t k = i + 1; k < bones_.size(); ++k) physics.ignoreCollision(*bones_[i].body, *bones_[k].body);
+  }
+}
+
+void Rider::lava() {
+  if (crashed) return;
+  crashed = true;
+  if (BikeController* c = bike.get()) c->crashed = true;
+  Rigidbody* seat = bikeBody();
+  const Vec3 kick = seat ? (seat->transform().up() + seat->transform().forward() * 0.5f) * throwSpeed : Vec3::zero();
+  for (Bone& b : bones_) {
+    Rigidbody* rb = b.body.get();
+    if (!rb) continue;
+    const Vec3 carried = seat ? seat->pointVelocity(rb->transform().position()) : Vec3::zero();
+    rb->isKinematic = false;
+    rb->setEnabled(true);
+    rb->velocity = carried + kick;
+  }
+  if (AudioSource* s = crashSound.get()) s->play();
+}
+
+void Rider::revive() {
+  crashed = false;
+  if (BikeController* c = bike.get()) c->crashed = false;
+  for (Bone& b : bones_) {
+    Rigidbody* rb = b.body.get();
+    if (!rb) continue;
+    rb->setEnabled(false);
+    rb->transform().setLocalPosition(b.seatPosition);
+    rb->transform().setLocalRotation(b.seatRotation);
+  }
+}
+
+MS_REGISTER(Rider, 0);
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/vehicle/tests/ride_scene.h"
+
+namespace engine::test {
+namespace {
+
+TEST(Bike, RestsUprightOnItsSuspension) {
+  Ride ride;
+  EXPECT_TRUE(ride.controller->grounded);
+  EXPECT_GT(ride.up(), 0.99f);
+  EXPECT_NEAR(ride.position().y, 0.58f, 0.05f);
+  EXPECT_LT(ride.body->velocity.length(), 0.05f);
+}
+
+TEST(Bike, TenSecondsOfThrottleGoForwardUprightAndGrounded) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  float lowestUp = 1;
+  int airborne = 0;
+  ride.run(10, [&] {
+    lowestUp = std::fmin(lowestUp, ride.up());
+    airborne += ride.controller->grounded ? 0 : 1;
+  });
+  Vec3 p = ride.position();
+  EXPECT_GT(p.z, 150);
+  EXPECT_LT(std::fabs(p.x), 0.5f);
+  EXPECT_GT(lowestUp, 0.95f);
+  EXPECT_EQ(airborne, 0);
+  EXPECT_GT(ride.controller->speed, 20);
+  EXPECT_LE(ride.controller->speed, ride.controller->maxSpeed);
+}
+
+TEST(Bike, BrakingStopsItAndHoldsIt) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(4);
+  ASSERT_GT(ride.controller->speed, 14);
+  ride.hold(VehicleControl::Throttle, false);
+  ride.hold(VehicleControl::Brake, true);
+  double stoppedAfter = -1, t = 0;
+  float lowestUp = 1;
+  ride.run(5, [&] {
+    t += kFrame;
+    lowestUp = std::fmin(lowestUp, ride.up());
+    if (stoppedAfter < 0 && ride.body->velocity.length() < 0.05f) stoppedAfter = t;
+  });
+  EXPECT_GT(stoppedAfter, 0);
+  EXPECT_LT(stoppedAfter, 3);
+  EXPECT_GT(lowestUp, 0.95f);
+  Vec3 held = ride.position();
+  ride.run(1);
+  EXPECT_LT(distance(ride.position(), held), 0.02f);
+}
+
+TEST(Bike, WithoutAcceptsInputItCoastsAndTheBrakeFlagStillStopsIt) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(3);
+  const float v0 = ride.controller->speed;
+  ASSERT_GT(v0, 10);
+  ride.controller->acceptsInput = false;  // the throttle stays held
+  auto rolling = [&] { return Vec3(ride.body->velocity.x, 0, ride.body->velocity.z).length(); };
+  float last = rolling();
+  bool slowedEveryFrame = true;
+  ride.run(3, [&] {
+    slowedEveryFrame = slowedEveryFrame && rolling() <= last + 1e-3f;
+    last = rolling();
+  });
+  EXPECT_TRUE(slowedEveryFrame);
+  EXPECT_GT(last, 0.6f * v0);  // rolling on, not braking
+  EXPECT_LT(last, v0 - 0.5f);
+  EXPECT_GT(ride.up(), 0.95f);
+
+  ride.controller->brake = true;
+  ride.run(4);
+  EXPECT_LT(rolling(), 0.02f);
+}
+
+TEST(Bike, LeaningTurnsItAndTiltsItIntoTheTurn) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(2);
+  ride.hold(VehicleControl::Right, true);
+  float mostRoll = 0;
+  ride.run(1.5, [&] { mostRoll = std::fmax(mostRoll, -ride.bike->transform().right().y); });
+  EXPECT_GT(ride.position().x, 2);               // went right
+  EXPECT_GT(ride.bike->transform().forward().x, 0.3f);
+  EXPECT_GT(mostRoll, std::sin(10 * kDeg2Rad));  // leaning right, top to the right
+  EXPECT_TRUE(ride.controller->grounded);
+  ride.hold(VehicleControl::Right, false);
+  ride.run(2);
+  EXPECT_GT(ride.up(), 0.97f);  // straightened up again
+}
+
+TEST(Bike, OffTheRampItFliesAndLandsUprightWithNoInput) {
+  Ride ride({kRampLane, 0.6f, 0});
+  ride.hold(VehicleControl::Throttle, true);
+  double air = 0, longestAir = 0;
+  bool tookOff = false;
+  ride.run(12, [&] {
+    if (ride.position().z > 40) ride.release();  // hands off from the lip on
+    if (!ride.controller->grounded) {
+      air += kFrame;
+      tookOff = tookOff || ride.position().z > 43;
+    } else {
+      longestAir = std::fmax(longestAir, air);
+      air = 0;
+    }
+  });
+  EXPECT_TRUE(tookOff);
+  EXPECT_GT(longestAir, 0.6);
+  EXPECT_GT(ride.position().z, 60);
+  EXPECT_TRUE(ride.controller->grounded);
+  EXPECT_GT(ride.up(), 0.97f);
+}
+
+TEST(Bike, InTheAirLeanPitchesItRoundForAFlip) {
+  Ride ride;
+  ride.body->teleport({0, 60, 0}, Quat::identity());
+  ride.hold(VehicleControl::Left, true);
+  float turned = 0;
+  float worstRoll = 0;
+  ride.run(1.6, [&] {
+    turned += -ride.body->angularVelocity.x * static_cast<float>(kFrame);  // nose up about -x
+    worstRoll = std::fmax(worstRoll, std::fabs(ride.bike->transform().right().y));
+  });
+  EXPECT_FALSE(ride.controller->grounded);
+  EXPECT_GT(turned * kRad2Deg, 360);
+  EXPECT_LT(worstRoll, 0.1f);  // a clean backflip, not a tumble
+}
+
+TEST(Bike, OnItsBackForTwoSecondsItIsSetBackOnItsWheels) {
+  Ride ride;
+  ride.body->teleport({0, 0.4f, 20}, Quat::euler(0, 0, 180));
+  ride.run(1.5);
+  EXPECT_LT(ride.up(), -0.9f);
+  ride.run(1.5);
+  EXPECT_GT(ride.up(), 0.99f);
+  EXPECT_NEAR(ride.position().z, 20, 0.5f);
+  ride.run(1);
+  EXPECT_TRUE(ride.controller->grounded);
+}
+
+TEST(Bike, SwitchingTheControllerObjectOffAndOnStopsTheBike) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(3);
+  ride.release();
+  GameObject* brain = ride.controller->gameObject();
+  brain->setActive(false);
+  EXPECT_FALSE(ride.controller->grounded);
+  brain->setActive(true);
+  EXPECT_EQ(ride.body->velocity, Vec3::zero());
+  ride.run(0.5);
+  EXPECT_LT(ride.body->velocity.length(), 0.3f);  // just settling on its springs
+
+  // Only the component switched: the bike keeps rolling.
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(2);
+  const float v = ride.body->velocity.length();
+  ride.controller->setEnabled(false);
+  ride.run(0.1);
+  ride.controller->setEnabled(true);
+  ride.run(0.1);
+  EXPECT_GT(ride.body->velocity.length(), v - 1);
+}
+
+Vec3 scriptedRide() {
+  Ride ride({kRampLane, 0.6f, 0});
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(2.5);
+  ride.hold(VehicleControl::Left, true);
+  ride.run(0.4);
+  ride.hold(VehicleControl::Left, false);
+  ride.run(5);
+  ride.hold(VehicleControl::Brake, true);
+  ride.run(2);
+  return ride.position();
+}
+
+TEST(Bike, TheSameRideTwiceEndsOnTheSameBits) {
+  Vec3 a = scriptedRide();
+  Vec3 b = scriptedRide();
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof(Vec3)), 0);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/reflect.h"
+#include "platform/physics/cone_joint.h"
+#include "platform/vehicle/bike_camera.h"
+#include "platform/vehicle/tests/ride_scene.h"
+
+namespace engine::test {
+namespace {
+
+struct Seat {
+  GameObject* bone;
+  Vec3 position;
+  Quat rotation;
+};
+
+std::vector<Seat> seats(Rider& rider) {
+  std::vector<Seat> out;
+  for (Rigidbody* rb : rider.gameObject()->getComponentsInChildren<Rigidbody>(true))
+    out.push_back({rb->gameObject(), rb->transform().localPosition(), rb->transform().localRotation()});
+  return out;
+}
+
+TEST(Rider, SeatedTheRagDollRidesAlongOutOfTheWorld) {
+  Ride ride;
+  auto seated = seats(*ride.rider);
+  ASSERT_EQ(seated.size(), 7u);
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(2);
+  for (const Seat& s : seated) {
+    EXPECT_FALSE(s.bone->getComponent<Rigidbody>()->inWorld());
+    EXPECT_EQ(s.bone->transform().localPosition(), s.position);
+  }
+  // Only the track, the ramp and the bike are in the world.
+  EXPECT_EQ(ride.engine.service<Physics>().worldObjectCount(), 3);
+}
+
+TEST(Rider, LavaThrowsTheRiderOffAndReviveSitsThemBack) {
+  Ride ride;
+  AssetDb::global().add("crash", std::make_shared<AudioClip>(std::vector<float>(8000, 0.1f), 8000));
+  ride.rider->crashSound->clip = AssetDb::global().find<AudioClip>("crash");
+  auto seated = seats(*ride.rider);
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(3);
+  const float bikeSpeed = ride.body->velocity.length();
+  ASSERT_GT(bikeSpeed, 12);
+
+  ASSERT_EQ(callOp(*ride.rider, "Lava", nullptr), "");
+  EXPECT_TRUE(ride.rider->crashed);
+  EXPECT_TRUE(ride.controller->crashed);
+  EXPECT_TRUE(ride.rider->crashSound->isPlaying());
+  ride.run(0.1);
+  Rigidbody* pelvis = ride.rider->gameObject()->find("Pelvis")->getComponent<Rigidbody>();
+  EXPECT_TRUE(pelvis->inWorld());
+  EXPECT_GT(pelvis->velocity.z, bikeSpeed - 3);  // carried along at the bike's speed
+  EXPECT_EQ(ride.engine.service<Physics>().jointCount(), 6);
+  // The controller ignores input once crashed: the bike only rolls on.
+  const float before = ride.body->velocity.length();
+  ride.run(1.5);
+  EXPECT_LT(ride.body->velocity.length(), before);
+
+  // Thrown clear of the seat, and still in one piece.
+  GameObject* head = ride.rider->gameObject()->find("Head");
+  GameObject* chest = ride.rider->gameObject()->find("Chest");
+  EXPECT_GT(distance(pelvis->transform().localPosition(), seated[0].position), 0.5f);
+  EXPECT_LT(distance(head->transform().position(), chest->transform().position()), 0.5f);
+  EXPECT_GT(pelvis->transform().position().y, 0);
+
+  ASSERT_EQ(callOp(*ride.rider, "Revive", nullptr), "");
+  EXPECT_FALSE(ride.rider->crashed);
+  EXPECT_FALSE(ride.controller->crashed);
+  for (const Seat& s : seated) {
+    EXPECT_EQ(s.bone->transform().localPosition(), s.position) << s.bone->name;
+    EXPECT_LT(angleBetween(s.bone->transform().localRotation(), s.rotation), 0.01f) << s.bone->name;
+    EXPECT_FALSE(s.bone->getComponent<Rigidbody>()->inWorld());
+  }
+  ride.run(1.5);
+  EXPECT_GT(ride.body->velocity.length(), before);  // riding again
+  for (const Seat& s : seated) EXPECT_EQ(s.bone->transform().localPosition(), s.position) << s.bone->name;
+  EXPECT_EQ(ride.engine.service<Physics>().jointCount(), 0);
+
+  // A second crash works the same way.
+  ride.rider->lava();
+  ride.run(1);
+  EXPECT_GT(distance(pelvis->transform().localPosition(), seated[0].position), 0.5f);
+  AssetDb::global().remove<AudioClip>("crash");
+}
+
+TEST(BikeCamera, ChasesTheBikeFromBehindAndAbove) {
+  Ride ride;
+  GameObject* camera = ride.engine.createObject("BikeCam");
+  auto* chase = camera->addComponent<BikeCamera>();
+  chase->target = ride.bike;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(1);
+  ride.hold(VehicleControl::Right, true);
+  ride.run(1.5);
+  ride.hold(VehicleControl::Right, false);
+  ride.run(1);
+  const Vec3 bike = ride.position();
+  const Vec3 cam = camera->transform().position();
+  const Vec3 travel = Vec3(ride.body->velocity.x, 0, ride.body->velocity.z).normalized();
+  const Vec3 gap = bike - cam;
+  EXPECT_GT(dot(gap, travel), 0.8f * chase->distance);  // behind it, where it is heading
+  EXPECT_LT(std::fabs(dot(gap, cross(Vec3::up(), travel))), 1.5f);
+  EXPECT_NEAR(cam.y - bike.y, chase->height, 0.5f);
+  EXPECT_GT(dot(camera->transform().forward(), gap.normalized()), 0.99f);  // looking at it
+
+  // Switched off it stays put; switched on it snaps back behind the bike.
+  chase->setEnabled(false);
+  ride.run(1);
+  EXPECT_EQ(camera->transform().position(), cam);
+  chase->setEnabled(true);
+  ride.run(1.0 / 60);
+  EXPECT_LT(distance(camera->transform().position(), ride.position()), chase->distance + chase->height);
+}
+
+}  // namespace
+}  // namespace engine::test
