@@ -1,0 +1,83 @@
+#include "platform/qa/command_line.h"
+
+#include <charconv>
+
+namespace engine::qa {
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  out = CommandLine{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (a == "--qa") {
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.qaFiles.push_back(args[++i]);
+      if (out.qaFiles.empty()) {
+        error = "--qa needs at least one script";
+        return false;
+      }
+    } else if (a == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+    } else if (a == "--content") {
+      if (!value(out.contentDir)) return false;
+    } else if (a == "--seed") {
+      std::string s;
+      if (!value(s)) return false;
+      uint64_t n = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+      if (ec != std::errc() || p != s.data() + s.size()) {
+        error = "--seed needs a whole number, got \"" + s + "\"";
+        return false;
+      }
+      out.seed = n;
+    } else if (a == "--offline") {
+      out.offline = true;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--render") {
+      out.render = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else {
+      error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string commandLineHelp(const std::string& program) {
+  return "usage: " + program + " [--headless] [--qa FILE.qa...] [--data-dir DIR] [--offline] [--seed N]\n"
+         "\n"
+         "  --qa FILE...     run QA scripts headless; prints FILE:LINE for each failed\n"
+         "                   expectation and \"N passed, N failed\"; exits 0 when all\n"
+         "                   passed, 1 when one failed, 2 on a script error\n"
+         "  --headless       run the game without a window (a short demo run for now)\n"
+         "  --data-dir DIR   where the preference store lives (for QA scripts: shared\n"
+         "                   by every script; by default each gets a new temporary one)\n"
+         "  --offline        the game sees no internet connection\n"
+         "  --seed N         seed of the random numbers (default 1)\n"
+         "  --content DIR    scenes, templates and assets from DIR instead of content/\n"
+         "  --verbose        show the game's log\n"
+         "  --help           this text\n";
+}
+
+RunnerOptions runnerOptions(const CommandLine& line, SceneSource scenes) {
+  RunnerOptions o;
+  o.scenes = std::move(scenes);
+  o.dataDir = line.dataDir;
+  o.seed = line.seed.value_or(1);
+  o.offline = line.offline;
+  o.echoLog = line.verbose;
+  return o;
+}
+
+}  // namespace engine::qa

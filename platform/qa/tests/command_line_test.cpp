@@ -1,0 +1,55 @@
+#include "platform/qa/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace engine::qa {
+namespace {
+
+TEST(CommandLine, ReadsTheGamesFlags) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine({"--qa", "a.qa", "b.qa", "--data-dir", "dev", "--seed", "5", "--offline",
+                                "--content", "fixtures", "--render", "--verbose"},
+                               line, error))
+      << error;
+  EXPECT_EQ(line.qaFiles, (std::vector<std::string>{"a.qa", "b.qa"}));
+  EXPECT_EQ(line.dataDir, "dev");
+  EXPECT_EQ(line.contentDir, "fixtures");
+  EXPECT_EQ(line.seed, 5u);
+  EXPECT_TRUE(line.offline && line.render && line.verbose);
+  EXPECT_FALSE(line.headless || line.help);
+
+  RunnerOptions o = runnerOptions(line, nullptr);
+  EXPECT_EQ(o.dataDir, "dev");
+  EXPECT_EQ(o.seed, 5u);
+  EXPECT_TRUE(o.offline && o.echoLog);
+
+  ASSERT_TRUE(parseCommandLine({}, line, error));
+  EXPECT_TRUE(line.qaFiles.empty());
+  EXPECT_EQ(runnerOptions(line, nullptr).seed, 1u);
+}
+
+TEST(CommandLine, RejectsWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--qa"}, "--qa needs at least one script"},
+      {{"--qa", "--offline"}, "--qa needs at least one script"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--data-dir", "--qa", "a.qa"}, "--data-dir needs a value"},
+      {{"--seed", "x"}, "--seed needs a whole number"},
+      {{"--seed", "-3"}, "--seed needs a whole number"},
+      {{"--fast"}, "unknown argument \"--fast\""},
+      {{"a.qa"}, "unknown argument \"a.qa\""},
+  };
+  for (auto& c : cases) {
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(c.args, line, error)) << c.args[0];
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << " gave: " << error;
+  }
+}
+
+}  // namespace
+}  // namespace engine::qa
