@@ -207,7 +207,11 @@ std::string Codec<Event>::set(Event& e, const Value& v) {
       b.arg = *a;
       b.hasArg = true;
     }
-    if (const Value* pv = item.member("value")) b.passValue = pv->asBool();
+    if (const Value* pv = item.member("value")) {
+      if (!pv->isBool()) return at + "\"value\" must be true or false";
+      b.passValue = pv->asBool();
+    }
+    if (b.hasArg && b.passValue) return at + "a binding takes either an argument or the control's value";
     // Check the operation exists and takes what the binding gives.
     const OpInfo* info = nullptr;
     if (dynamic_cast<GameObject*>(target->asObject())) {
@@ -220,6 +224,17 @@ std::string Codec<Event>::set(Event& e, const Value& v) {
     if (!info->argType.empty() && !b.hasArg && !b.passValue)
       return at + "operation \"" + b.op + "\" needs an argument of type " + info->argType;
     if (info->argType.empty() && b.hasArg) return at + "operation \"" + b.op + "\" takes no argument";
+    if (b.hasArg) {
+      const Value& a = b.arg;
+      const std::string& k = info->argType;
+      const bool whole = a.isInt() || (a.isDouble() && a.asDouble() >= -2147483648.0 &&
+                                        a.asDouble() <= 2147483647.0 &&
+                                        a.asDouble() == static_cast<double>(static_cast<int64_t>(a.asDouble())));
+      const bool fits = (k == "bool" && (a.isBool() || a.isInt())) || (k == "int" && whole) ||
+                        (k == "float" && a.isNumber()) || (k == "string" && a.isString()) ||
+                        (k == "object" && (a.isObject() || a.isNull()));
+      if (!fits) return at + "operation \"" + b.op + "\" needs " + k + ", got " + a.kindName() + " " + a.describe();
+    }
     next.push_back(std::move(b));
   }
   e.bindings = std::move(next);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,7 +124,10 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Value get(const T& f) { return static_cast<double>(f); }
   static std::string set(T& f, const Value& v) {
     if (!v.isNumber()) return expectedGot("float", v);
-    f = static_cast<T>(v.asDouble());
+    const double d = v.asDouble();
+    if (d > static_cast<double>(std::numeric_limits<T>::max()) || d < -static_cast<double>(std::numeric_limits<T>::max()))
+      return "value " + v.describe() + " is out of range";
+    f = static_cast<T>(d);
     return {};
   }
 };
@@ -313,7 +317,11 @@ struct ArgOf {
     if constexpr (std::is_same_v<Plain, bool>) {
       if (v.isBool() || v.isInt()) return v.asBool();
     } else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>) {
-      if (v.isNumber()) return static_cast<Plain>(v.asInt());
+      if (v.isInt()) return static_cast<Plain>(v.asInt());
+      // Whole numbers only, and within range: a slider may pass any float.
+      if (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0 &&
+          v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
+        return static_cast<Plain>(v.asInt());
     } else if constexpr (std::is_floating_point_v<Plain>) {
       if (v.isNumber()) return static_cast<Plain>(v.asDouble());
     } else if constexpr (std::is_same_v<Plain, std::string>) {

@@ -78,28 +78,6 @@ bool readVec3(const Json& j, Vec3& out) {
   return true;
 }
 
-const OpInfo* findOp(Object& target, const std::string& name) {
-  if (dynamic_cast<GameObject*>(&target)) {
-    for (auto& o : gameObjectOps())
-      if (o.name == name) return &o;
-    return nullptr;
-  }
-  const TypeInfo* t = static_cast<Component&>(target).typeInfo();
-  return t ? t->op(name) : nullptr;
-}
-
-// What an operation of this argument type takes without truncating or guessing.
-bool argFits(const std::string& type, const Value& v) {
-  if (type == "bool") return v.isBool() || v.isInt();
-  if (type == "int")
-    return v.isInt() ||
-           (v.isDouble() && std::fabs(v.asDouble()) < 9.2e18 && std::trunc(v.asDouble()) == v.asDouble());
-  if (type == "float") return v.isNumber();
-  if (type == "string") return v.isString();
-  if (type == "object") return v.isNull() || v.isObject();
-  return true;
-}
-
 class SceneReader {
  public:
   SceneReader(const std::string& contentDir, Errors& errors) : contentDir_(contentDir), errors_(errors) {}
@@ -442,7 +420,6 @@ class SceneReader {
   // ---- second pass
 
   void setFields() {
-    const std::string eventType = Codec<Event>::typeName();
     for (const FieldJob& job : jobs_) {
       GameObject& holder = *job.component->gameObject();
       const std::string where = job.type->name + "." + job.field->name;
@@ -450,7 +427,6 @@ class SceneReader {
       if (!toValue(*job.value, *job.scope, holder, where, v, 0)) continue;
       std::string err = job.field->set(job.type->cast(job.component), v);
       if (!err.empty()) errors_.add(job.scope->file, holder.path(), where, err);
-      else if (job.field->typeName == eventType) checkBindings(v, *job.scope, holder, where);
     }
   }
 
@@ -552,31 +528,6 @@ class SceneReader {
       if (!at) return nullptr;
     }
     return at;
-  }
-
-  // The event codec checks each operation exists; this checks what it is given.
-  void checkBindings(const Value& bindings, const Scope& scope, GameObject& holder, const std::string& where) {
-    const ValueList& list = bindings.list();
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Value& b = list[i];
-      const std::string at = where + "[" + std::to_string(i) + "]";
-      const Value* passValue = b.member("value");
-      const Value* arg = b.member("arg");
-      if (passValue && !passValue->isBool()) {
-        errors_.add(scope.file, holder.path(), at + ".value", "expected true or false, got " + passValue->describe());
-        continue;
-      }
-      if (passValue && passValue->asBool() && arg) {
-        errors_.add(scope.file, holder.path(), at,
-                    "a binding passes either \"arg\" or the control's \"value\", not both");
-        continue;
-      }
-      const OpInfo* op = findOp(*b.member("target")->asObject(), b.member("op")->asString());
-      if (arg && op && !argFits(op->argType, *arg))
-        errors_.add(scope.file, holder.path(), at + ".arg",
-                    "operation \"" + op->name + "\" takes " + op->argType + ", got " + arg->kindName() + " " +
-                        arg->describe());
-    }
   }
 
   std::string contentDir_;
