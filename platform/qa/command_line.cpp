@@ -55,12 +55,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string commandLineHelp(const std::string& program) {
-  return "usage: " + program + " [--headless] [--qa FILE.qa...] [--data-dir DIR] [--offline] [--seed N]\n"
+  return "usage: " + program + " [--headless] [--qa FILE.qa... [--render]] [--data-dir DIR] [--offline] [--seed N]\n"
          "\n"
          "  --qa FILE...     run QA scripts headless; prints FILE:LINE for each failed\n"
          "                   expectation and \"N passed, N failed\"; exits 0 when all\n"
          "                   passed, 1 when one failed, 2 on a script error\n"
-         "  --headless       run the game without a window (a short demo run for now)\n"
+         "  --render         with --qa: show the run in a window (SDL's offscreen\n"
+         "                   driver without a display), so `screenshot` writes PNGs\n"
+         "  --headless       run the game without a window: a short demo run (also\n"
+         "                   what happens with no display)\n"
          "  --data-dir DIR   where the preference store lives (for QA scripts: shared\n"
          "                   by every script; by default each gets a new temporary one)\n"
          "  --offline        the game sees no internet connection\n"

@@ -85,6 +85,7 @@ class ScriptRun {
 
   ScriptOutcome run() {
     Log::setEcho(options_.echoLog);
+    ads::AdsConfig::global().reset();  // each script sets up its own ad networks
     Random::global().setSeed(options_.seed);
     reachability_ = options_.offline ? NetworkReachability::NotReachable
                                      : NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -98,7 +99,6 @@ class ScriptRun {
   struct Check {
     bool holds = false;
     std::string got;
-    bool unavailable = false;
   };
 
   // ---------------------------------------------------------------- reporting
@@ -175,6 +175,7 @@ class ScriptRun {
     logStart_ = Log::lines().size();
     engine_ = std::make_unique<Engine>();
     engine_->service<Application>().setReachabilityOverride(reachability_);
+    if (options_.render.attach) options_.render.attach(*engine_);
     if (!options_.scenes) return error(c, c.word + ": this build has no scenes");
     std::string why;
     if (!options_.scenes(*engine_, why)) return error(c, c.word + ": " + why);
@@ -193,7 +194,10 @@ class ScriptRun {
   // One frame; false when the game quit in it (the run is then closed).
   bool frame(const Command& c) {
     engine_->step(frameTime_);
-    if (!engine_->quitRequested()) return true;
+    if (!engine_->quitRequested()) {
+      if (options_.render.frame) options_.render.frame(*engine_);
+      return true;
+    }
     note(c, "the game quit");
     engine_.reset();
     quitLine_ = c.line;
@@ -225,7 +229,7 @@ class ScriptRun {
         reachability_ = c.reachability;
         if (engine_) engine_->service<Application>().setReachabilityOverride(reachability_);
         return true;
-      case CommandKind::Ads: note(c, "ads: not available yet"); return true;
+      case CommandKind::Ads: ads::AdsConfig::global().set(c.name, c.ads); return true;
       case CommandKind::Seed: Random::global().setSeed(static_cast<uint64_t>(c.integer)); return true;
       case CommandKind::FrameTime: frameTime_ = c.number; return true;
       case CommandKind::Boot:
@@ -258,10 +262,19 @@ class ScriptRun {
       case CommandKind::Enter: return enter(c);
       case CommandKind::Place: return place(c);
       case CommandKind::TimeScale: engine_->time().timeScale = c.number; return true;
-      case CommandKind::Screenshot: note(c, "screenshot " + c.name + ": headless run, nothing written"); return true;
+      case CommandKind::Screenshot: screenshot(c); return true;
       case CommandKind::Show: show(c); return true;
     }
     return true;
+  }
+
+  void screenshot(const Command& c) {
+    if (!options_.render.screenshot) {
+      note(c, "screenshot " + c.name + ": headless run, nothing written");
+      return;
+    }
+    std::string why;
+    if (!options_.render.screenshot(*engine_, c.name, why)) failed(c, "screenshot " + c.name + ": " + why);
   }
 
   bool target(const Command& c, const Path& p, Target& t) {
@@ -418,18 +431,13 @@ class ScriptRun {
 
   void expect(const Command& c) {
     Check r = evaluate(c.expect);
-    if (r.unavailable) note(c, "expect ads: not available yet");
-    else if (r.holds) ++outcome_.passed;
+    if (r.holds) ++outcome_.passed;
     else failed(c, "expected " + c.expect.text + ", got " + r.got);
   }
 
   void until(const Command& c) {
     const int64_t frames = framesFor(c.maxSeconds);
     Check r = evaluate(c.expect);
-    if (r.unavailable) {
-      note(c, "until ads: not available yet");
-      return;
-    }
     // Frame by frame the value is only tested; it is described once, if it never holds.
     quiet_ = true;
     for (int64_t i = 0; !r.holds && i < frames; ++i) {
@@ -519,7 +527,12 @@ class ScriptRun {
         }
         return {false, got};
       }
-      case ExpectKind::Ads: r.unavailable = true; return r;
+      case ExpectKind::Ads: {
+        const ads::Format f = *ads::formatFromName(e.name);
+        ads::AdsSdk& sdk = engine_->service<ads::AdsSdk>();
+        if (e.fieldText == "visible") return flag(sdk.bannerVisible(f), e.flag);
+        return compared(Value(sdk.shownCount(f)), e);
+      }
       case ExpectKind::Toggle:
         if (auto* t = need<Toggle>(e, r, "Toggle")) return {t->isOn == e.flag, t->isOn ? "on" : "off"};
         return r;

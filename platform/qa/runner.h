@@ -16,6 +16,14 @@ namespace engine::qa {
 // Gives a new run its scenes: installs the scene builder and the build order.
 using SceneSource = std::function<bool(Engine& engine, std::string& error)>;
 
+// A face that shows a run as it goes (`--render`); without one the run is headless.
+struct RenderHooks {
+  std::function<void(Engine&)> attach;  // a new run was launched (boot, restart)
+  std::function<void(Engine&)> frame;   // the run stepped one frame
+  // Writes the run's current frame as a PNG; false with the reason.
+  std::function<bool(Engine&, const std::string& file, std::string& error)> screenshot;
+};
+
 struct RunnerOptions {
   SceneSource scenes;
   // Where the preference store lives; "" gives each script a new temporary
@@ -25,6 +33,7 @@ struct RunnerOptions {
   bool offline = false;  // the reachability a script sees until it says `online`
   bool echoLog = false;  // the game's log on stdout, between the results
   std::ostream* out = nullptr;  // results; null means stdout
+  RenderHooks render;
 };
 
 struct ScriptOutcome {

@@ -348,6 +348,8 @@ class Parser {
     const std::string& b = args_[1].text;
     if (b != "fill" && b != "fail" && b != "silent")
       return fail("ads: expected fill, fail or silent, got \"" + b + "\"");
+    c.name = args_[0].text;  // a format name, or else an ad unit identifier
+    c.ads.answer = b == "fill" ? ads::Answer::Fill : b == "fail" ? ads::Answer::Fail : ads::Answer::Silent;
     for (size_t i = 2; i < args_.size(); ++i) {
       const std::string& a = args_[i].text;
       size_t eq = a.find('=');
@@ -358,6 +360,10 @@ class Parser {
                 : key == "close"                 ? val == "auto" || val == "manual"
                                                  : false;
       if (!ok) return fail("ads: bad option \"" + a + "\" (load=S, show=S, reward=yes|no, close=auto|manual)");
+      if (key == "load") c.ads.loadSeconds = s;
+      if (key == "show") c.ads.showSeconds = s;
+      if (key == "reward") c.ads.reward = val == "yes";
+      if (key == "close") c.ads.manualClose = val == "manual";
     }
     return true;
   }
@@ -492,6 +498,15 @@ class Parser {
                      (a[2].text == "true" || a[2].text == "false");
       if (!shown && !visible)
         return fail(c.word + " ads: usage: ads FORMAT shown OP N, or ads banner|mrec visible true|false");
+      e.name = a[0].text;
+      if (!ads::formatFromName(e.name)) return fail(c.word + " ads: unknown format \"" + e.name + "\"");
+      e.fieldText = a[1].text;
+      if (shown) {
+        e.op = *compareOpFromText(a[2].text);
+        e.value = parseLiteral(a[3]);
+      } else {
+        e.flag = a[2].text == "true";
+      }
       return true;
     }
     if (kind == "toggle") {

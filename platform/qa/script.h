@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads_sdk/ads_sdk.h"
 #include "platform/app/application.h"
 #include "platform/core/math.h"
 #include "platform/core/value.h"
@@ -115,6 +116,7 @@ struct Command {
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   Vec3 position;
   std::optional<float> yaw;
+  ads::Behaviour ads;    // ads: how the target answers
   Expectation expect;    // expect, until
   double maxSeconds = 60;  // until
 };

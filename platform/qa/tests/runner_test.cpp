@@ -162,23 +162,30 @@ TEST(Runner, ScenesThatCannotBeBuiltAreScriptErrors) {
   EXPECT_TRUE(has(r.output, "r.qa:1: boot: Broken.json: /Canvas: unknown component type \"Buton\"")) << r.output;
 }
 
-TEST(Runner, LaterWorkIsNotedAndCountedNeitherWay) {
+TEST(Runner, AdsSetUpTheSimulatedNetworksAndCountWhatWasShown) {
   TempDir dir;
   RunnerOptions o;
   o.dataDir = dir.path;
   Result r = run(
-      "ads rewarded fill load=2 reward=yes\n"
+      "ads rewarded fail load=2 reward=no close=manual\n"
+      "ads unit-7 silent\n"
       "boot Menu\n"
-      "expect ads rewarded shown == 1\n"
-      "until ads banner visible true\n"
+      "expect ads rewarded shown == 0\n"
+      "expect ads banner visible false\n"
+      "expect ads interstitial shown > 0\n"
       "screenshot " + dir.path + "/shot.png\n",
       o);
   EXPECT_FALSE(r.outcome.error) << r.output;
-  EXPECT_EQ(r.outcome.passed + r.outcome.failed, 0);
-  EXPECT_TRUE(has(r.output, "r.qa:1: ads: not available yet\n")) << r.output;
-  EXPECT_TRUE(has(r.output, "r.qa:3: expect ads: not available yet\n")) << r.output;
-  EXPECT_TRUE(has(r.output, "r.qa:4: until ads: not available yet\n")) << r.output;
-  EXPECT_TRUE(has(r.output, "r.qa:5: screenshot " + dir.path + "/shot.png: headless run, nothing written")) << r.output;
+  EXPECT_EQ(r.outcome.passed, 2) << r.output;
+  EXPECT_EQ(r.outcome.failed, 1) << r.output;
+  EXPECT_TRUE(has(r.output, "r.qa:6: expected ads interstitial shown > 0, got 0")) << r.output;
+  const ads::Behaviour rewarded = ads::AdsConfig::global().behaviourFor("any", ads::Format::Rewarded);
+  EXPECT_EQ(rewarded.answer, ads::Answer::Fail);
+  EXPECT_DOUBLE_EQ(rewarded.loadSeconds, 2);
+  EXPECT_FALSE(rewarded.reward);
+  EXPECT_TRUE(rewarded.manualClose);
+  EXPECT_EQ(ads::AdsConfig::global().behaviourFor("unit-7", ads::Format::Banner).answer, ads::Answer::Silent);
+  EXPECT_TRUE(has(r.output, "r.qa:7: screenshot " + dir.path + "/shot.png: headless run, nothing written")) << r.output;
   EXPECT_FALSE(fs::exists(dir.path + "/shot.png"));
 }
 
