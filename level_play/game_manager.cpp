@@ -1,0 +1,565 @@
+#include "level_play/game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/mob_ads_network.h"
+#include "front_end/rate_us.h"
+#include "front_end/sounds_manager.h"
+#include "level_play/pref_keys.h"
+#include "platform/app/application.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs.h"
+#include "rider_track/ray_cast.h"
+
+using engine::Prefs;
+
+namespace {
+
+const bool kGameStatusNames [[maybe_unused]] = engine::registerEnum<GameStatus>(
+    "GameStatus",
+    {{"Start", 0}, {"GamePlaying", 1}, {"Pause", 2}, {"GameOver", 3}, {"LevelComplete", 4}});
+
+constexpr int kLastLevelIndex = 18;  // completing an index above this shows the final-level dialog
+constexpr float kLoadingWait = 5;
+
+bool Online(engine::Engine& e) {
+  auto r = e.service<engine::Application>().internetReachability();
+  return r == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
+         r == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+// Length in bytes of the UTF-8 character starting with `lead`.
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+void gameManager::reflect(engine::TypeBuilder<gameManager>& r) {
+  r.field("gameStatus", &gameManager::gameStatus)
+      .field("gamePlayTime", &gameManager::gamePlayTime)
+      .field("LevelCountTxt", &gameManager::LevelCountTxt)
+      .field("CoinsCountTxt", &gameManager::CoinsCountTxt)
+      .field("TotalCoinsCountTxt", &gameManager::TotalCoinsCountTxt)
+      .field("CheckpointText", &gameManager::CheckpointText)
+      .field("TimeOverSprite", &gameManager::TimeOverSprite)
+      .field("LoadingAd", &gameManager::LoadingAd)
+      .field("GameOverTitile", &gameManager::GameOverTitile)
+      .field("LoadingTitile", &gameManager::LoadingTitile)
+      .field("ControlHuds", &gameManager::ControlHuds)
+      .field("gameTime", &gameManager::gameTime)
+      .field("miliseconds", &gameManager::miliseconds)
+      .field("seconds", &gameManager::seconds)
+      .field("minutes", &gameManager::minutes)
+      .field("CoinsPicked", &gameManager::CoinsPicked)
+      .field("LevelNumber", &gameManager::LevelNumber)
+      .field("isGameOver", &gameManager::isGameOver)
+      .field("IsTimeOver", &gameManager::IsTimeOver)
+      .field("IsTimeLess", &gameManager::IsTimeLess)
+      .field("isLevelCompButRetry", &gameManager::isLevelCompButRetry)
+      .field("Revived", &gameManager::Revived)
+      .field("IsGameStart", &gameManager::IsGameStart)
+      .field("IsLastLevel", &gameManager::IsLastLevel)
+      .field("letterPause", &gameManager::letterPause)
+      .field("objective_text", &gameManager::objective_text)
+      .field("textComp", &gameManager::textComp)
+      .field("message", &gameManager::message)
+      .field("StoryTxt", &gameManager::StoryTxt)
+      .field("hud", &gameManager::hud)
+      .field("Player", &gameManager::Player)
+      .field("PlayerCamera", &gameManager::PlayerCamera)
+      .field("Story", &gameManager::Story)
+      .field("timeAlarm", &gameManager::timeAlarm)
+      .field("LevelParent", &gameManager::LevelParent)
+      .field("LevelPositionsParent", &gameManager::LevelPositionsParent)
+      .field("TimeUi", &gameManager::TimeUi)
+      .field("Dialogs", &gameManager::Dialogs)
+      .field("ModeContainer", &gameManager::ModeContainer)
+      .field("ModePositionContainer", &gameManager::ModePositionContainer)
+      .field("RaceFinisSFX", &gameManager::RaceFinisSFX)
+      .field("LastCPSFX", &gameManager::LastCPSFX)
+      .field("RaceStartSFX", &gameManager::RaceStartSFX)
+      .field("PlayerData", &gameManager::PlayerData)
+      .field("Loading", &gameManager::Loading)
+      .field("AllLevelsData", &gameManager::AllLevelsData)
+      .field("IsCompleted", &gameManager::IsCompleted)
+      .field("CheckInternet_DC", &gameManager::CheckInternet_DC)
+      .field("PermissionForAd_DC", &gameManager::PermissionForAd_DC)
+      .field("WatchVideoBtn_DC", &gameManager::WatchVideoBtn_DC)
+      .field("IsRewardedBtn_DC", &gameManager::IsRewardedBtn_DC)
+      .field("CheckInternet", &gameManager::CheckInternet)
+      .field("PermissionForAd", &gameManager::PermissionForAd)
+      .field("youAreRewarded", &gameManager::youAreRewarded)
+      .field("WatchVideoBtn", &gameManager::WatchVideoBtn)
+      .field("IsRewardedBtn", &gameManager::IsRewardedBtn)
+      .field("CheckInternet_T", &gameManager::CheckInternet_T)
+      .field("PermissionForAd_T", &gameManager::PermissionForAd_T)
+      .field("youAreRewarded_T", &gameManager::youAreRewarded_T)
+      .field("IsRewardedBtn_T", &gameManager::IsRewardedBtn_T)
+      .op("OnLevelComplete", &gameManager::OnLevelComplete)
+      .op("OnLevelFail", &gameManager::OnLevelFail)
+      .op("OnLevelFailUnscaled", &gameManager::OnLevelFailUnscaled)
+      .op("OnRevivePopup", &gameManager::OnRevivePopup)
+      .op("OnRevivePopup_T", &gameManager::OnRevivePopup_T)
+      .op("OnCoinsCount", &gameManager::OnCoinsCount)
+      .op("OnCoinPickAtCheckPoint", &gameManager::OnCoinPickAtCheckPoint)
+      .op("onControlsHud", &gameManager::onControlsHud)
+      .op("buttonClick", &gameManager::buttonClick)
+      .op("Pause", &gameManager::Pause)
+      .op("Resume", &gameManager::Resume)
+      .op("Setting", &gameManager::Setting)
+      .op("Menu", &gameManager::Menu)
+      .op("OpenUrl", &gameManager::OpenUrl)
+      .op("StartObjective", &gameManager::StartObjective)
+      .op("OK_Objective", &gameManager::OK_Objective)
+      .op("Next", &gameManager::Next)
+      .op("Retry", &gameManager::Retry)
+      .op("OnFailAndRewardComplete", &gameManager::OnFailAndRewardComplete);
+}
+
+MS_REGISTER(gameManager, 0);
+
+// ---------------------------------------------------------------- set-up
+
+void gameManager::awake() {
+  gameStatus = GameStatus::Start;
+  if (Prefs::getInt(PrefKeys::FirstPlay) == 0) {
+    Prefs::setInt(PrefKeys::Level_Number, 1);
+    Prefs::setInt(PrefKeys::FirstPlay, 1);
+  }
+  engine().time().timeScale = 1;
+  auto& app = engine().service<engine::Application>();
+  app.setTargetFrameRate(60);
+  if (AllLevelsData.empty()) {
+    engine::Log::error("gameManager: the scene configures no levels");
+    AllLevelsData.resize(1);
+  }
+  const int stored = Prefs::getInt(PrefKeys::Level_Number);
+  // The editor keeps the level configured in the scene.
+  if (app.platform() != engine::kPlatformEditor) LevelNumber = stored - 1;
+  // A stored number past either end of the list (a reward on the last level, a
+  // hand-edited store) plays the nearest level there is instead of indexing past it.
+  const int played = std::clamp(LevelNumber, 0, static_cast<int>(AllLevelsData.size()) - 1);
+  const bool moved = played != LevelNumber;
+  LevelNumber = played;
+  if (LevelCountTxt) LevelCountTxt->text = std::to_string(moved ? LevelNumber + 1 : stored);
+  if (!instance) instance = this;
+}
+
+void gameManager::start() {
+  engine().time().timeScale = 1;
+  IsCompleted = false;
+
+  LevelsData& level = CurrentLevel();
+  if (Player) {
+    PlayerData = Player->getComponent<RayCast>();
+    if (PlayerData) {
+      PlayerData->Cp_Container = level.CheckPointContainer;
+      PlayerData->StartPoint = level.StartPointContainer;
+      PlayerData->FinalPoint = level.FinishPointContainer;
+    }
+  }
+  SetActive(Player, true);
+
+  const size_t mode = static_cast<size_t>(StoredMode());
+  if (mode < ModeContainer.size()) {
+    SetActive(ModeContainer[mode], true);
+    LevelParent = ModeContainer[mode];
+  }
+  if (mode < ModePositionContainer.size()) {
+    SetActive(ModePositionContainer[mode], true);
+    LevelPositionsParent = ModePositionContainer[mode];
+  }
+
+  for (auto& d : Dialogs) SetActive(d, false);
+  SetActive(TimeUi, false);
+
+  for (size_t i = 0; i < AllLevelsData.size(); ++i) {
+    AllLevelsData[i].Levels = LevelParent ? LevelParent->child(i) : nullptr;
+    AllLevelsData[i].LevelsPosition = LevelPositionsParent ? LevelPositionsParent->child(i) : nullptr;
+  }
+
+  if (Player && level.LevelsPosition) {
+    Player->transform().setLocalPosition(level.LevelsPosition->transform().position());
+    Player->transform().setLocalRotation(level.LevelsPosition->transform().rotation());
+  }
+
+  engine().time().timeScale = 1;
+
+  onControlsHud(false);
+  const size_t index = static_cast<size_t>(LevelNumber);
+  objective_text = index < StoryTxt.size() ? StoryTxt[index] : std::string();
+  SetActive(Story, true);
+  SetActive(hud, false);
+  startSequence(TypeText());
+
+  SetActive(level.Levels, true);
+
+  OK_Objective();
+
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::GamePlayMusic);
+}
+
+engine::Sequence gameManager::TypeText() {
+  co_await engine::wait(0.2);
+  message = objective_text;
+  if (textComp) textComp->text.clear();
+  for (size_t i = 0; i < message.size();) {
+    const size_t n = std::min(Utf8Length(static_cast<unsigned char>(message[i])), message.size() - i);
+    if (textComp) textComp->text += message.substr(i, n);
+    i += n;
+    co_await engine::wait(letterPause);
+  }
+}
+
+void gameManager::OK_Objective() {
+  gameTime = CurrentLevel().LevelsTime;
+  SetActive(Story, false);
+  SetActive(hud, true);
+  onControlsHud(true);
+  gameStatus = GameStatus::GamePlaying;
+}
+
+// ---------------------------------------------------------------- level timer
+
+void gameManager::update() {
+  if (CurrentLevel().IfLevelConsistTime && IsGameStart && gameStatus == GameStatus::GamePlaying) GameTimer();
+}
+
+std::string gameManager::TimerText(float minutes, float seconds, float miliseconds) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", std::lround(minutes), std::lround(seconds),
+                std::lround(miliseconds));
+  return buf;
+}
+
+void gameManager::GameTimer() {
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  SetActive(TimeUi, true);
+  if (gameTime > 0) {
+    gameTime -= dt;
+    // The last step usually overshoots below zero; the label stops at 00:00 rather
+    // than reading a negative minute.
+    const float shown = std::max(gameTime, 0.0f);
+    minutes = std::floor(shown / 60);
+    seconds = std::floor(shown - minutes * 60);
+    miliseconds += dt * 100;
+    if (gamePlayTime) gamePlayTime->text = TimerText(minutes, seconds, miliseconds);
+    if (miliseconds > 90) miliseconds = 0;
+  }
+  if (gameTime <= 0 && !isGameOver && !IsCompleted) {
+    seconds = minutes = miliseconds = 0;
+    IsTimeOver = true;
+    OnRevivePopup_T();
+    SetActive(timeAlarm, false);
+    isGameOver = true;
+  }
+  if (gameTime <= 10 && !IsTimeLess && !IsCompleted) {
+    SetActive(timeAlarm, true);
+    IsTimeLess = true;
+  } else if (gameTime > 10) {
+    SetActive(timeAlarm, false);
+  }
+  if (IsCompleted) SetActive(timeAlarm, false);
+}
+
+// ---------------------------------------------------------------- HUD and buttons
+
+void gameManager::OnCoinsCount(int Count) {
+  CoinsPicked += Count;
+  if (CoinsCountTxt) CoinsCountTxt->text = std::to_string(CoinsPicked);
+}
+
+void gameManager::OnCoinPickAtCheckPoint() { OnCoinsCount(10); }
+
+void gameManager::OnCheckPoint(int TotalCheckPoints, int ClearedCeckPoints) {
+  if (CheckpointText)
+    CheckpointText->text = std::to_string(TotalCheckPoints) + " / " + std::to_string(ClearedCeckPoints);
+}
+
+void gameManager::onControlsHud(bool IsActive) {
+  for (auto& c : ControlHuds)
+    if (c) c->setEnabled(IsActive);
+}
+
+void gameManager::buttonClick() {
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::ButtonSound);
+}
+
+void gameManager::Pause() {
+  if (gameStatus != GameStatus::Start && gameStatus != GameStatus::GamePlaying) return;
+  buttonClick();
+  gameStatus = GameStatus::Pause;
+  engine().time().timeScale = 0;
+  IsGameStart = false;
+  ShowDialog(kPauseDialog, true);
+  SetActive(hud, false);
+  ShowInterstitial();
+  SetActive(Player, false);
+}
+
+void gameManager::Resume() {
+  if (gameStatus != GameStatus::Pause) return;
+  gameStatus = GameStatus::GamePlaying;
+  buttonClick();
+  engine().time().timeScale = 1;
+  ShowDialog(kPauseDialog, false);
+  SetActive(hud, true);
+  IsGameStart = true;
+  SetActive(Player, true);
+}
+
+void gameManager::Setting() {
+  if (SoundsManager::instance) SoundsManager::instance->SettingsPanel();
+}
+
+void gameManager::Menu() {
+  buttonClick();
+  engine().time().timeScale = 1;
+  LoadingScreen("02_MainMenu", kLoadingWait);
+}
+
+void gameManager::OpenUrl(std::string UrlToBeLoaded) { engine().service<engine::Application>().openUrl(UrlToBeLoaded); }
+
+void gameManager::StartObjective() { engine().time().timeScale = 1; }
+
+// ---------------------------------------------------------------- completion
+
+void gameManager::OnLevelComplete() {
+  if (gameStatus != GameStatus::GamePlaying || IsCompleted) return;
+  gameStatus = GameStatus::LevelComplete;
+  startSequence(MissionCompleted());
+}
+
+void gameManager::OnTotalCoinsCount() {
+  if (CoinsCountTxt) CoinsCountTxt->text = std::to_string(CoinsPicked);
+  PrefKeys::AddCash(CoinsPicked + 100);
+}
+
+engine::Sequence gameManager::MissionCompleted() {
+  SetActive(hud, false);
+  onControlsHud(false);
+  engine().time().timeScale = 0.5;
+  const int sound = Prefs::getInt(PrefKeys::Sound);
+  if (SoundsManager::instance && (sound == 1 || sound == 0)) SetButtonSoundsIgnoreListener(sound == 1);
+  OnTotalCoinsCount();
+  co_await engine::wait(1);
+
+  if (RateUs::instance) RateUs::instance->CheckForRateUs();
+  IsCompleted = true;
+  if (PlayerCamera)
+    if (auto* cam = PlayerCamera->getComponent<engine::Camera>()) cam->setEnabled(false);
+  SetActive(CurrentLevel().FinishCam, true);
+  if (RaceFinisSFX) RaceFinisSFX->play();
+
+  if (LevelNumber > kLastLevelIndex) {
+    ShowDialog(kFinalLevelDialog, true);
+    IsLastLevel = true;
+  } else {
+    ShowDialog(kLevelCompleteDialog, true);
+    const int number = Prefs::getInt(PrefKeys::Level_Number);
+    const int completed = Prefs::getInt(PrefKeys::Level_Completed);
+    if (number < completed && completed - number == 1) {
+      Prefs::setInt(PrefKeys::Level_Completed, completed + 1);
+      Prefs::setInt(PrefKeys::Level_Number, number + 1);
+    }
+    if (LevelNumber < static_cast<int>(AllLevelsData.size())) {
+      ++LevelNumber;
+      Prefs::setInt(PrefKeys::LevelUnlockKey(Prefs::getInt(PrefKeys::SceneNumber), LevelNumber), 1);
+      Prefs::setInt(PrefKeys::Level_Number, Prefs::getInt(PrefKeys::Level_Number) + 1);
+    }
+  }
+  isLevelCompButRetry = true;
+  ShowInterstitial();
+  co_await engine::wait(0.25);
+  engine().time().timeScale = 0.25;
+}
+
+// ---------------------------------------------------------------- failure
+
+void gameManager::OnLevelFail() {
+  if (gameStatus != GameStatus::GamePlaying || IsCompleted || isGameOver) return;
+  if (SoundsManager::instance) SoundsManager::instance->PlayVibration();
+  gameStatus = GameStatus::GameOver;
+  startSequence(MissionFailed());
+}
+
+engine::Sequence gameManager::MissionFailed() {
+  engine().time().timeScale = 1;
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::LevelFail);
+  SetActive(hud, false);
+  if (!ControlHuds.empty() && ControlHuds[0]) ControlHuds[0]->setEnabled(false);
+  co_await engine::wait(2);
+
+  engine().service<engine::Audio>().setListenerVolume(0);
+  isGameOver = true;
+  ShowDialog(kLevelFailedDialog, true);
+  co_await engine::wait(0.25);
+
+  ShowInterstitial();
+}
+
+void gameManager::OnLevelFailUnscaled() {
+  engine().time().timeScale = 1;
+  if (IsTimeOver && GameOverTitile) {
+    GameOverTitile->sprite = TimeOverSprite;
+    GameOverTitile->setNativeSize();
+  }
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::LevelFail);
+  isGameOver = true;
+  SetActive(hud, false);
+  ShowDialog(kLevelFailedDialog, true);
+}
+
+// ---------------------------------------------------------------- the offers' dialogs
+
+void gameManager::OnRevivePopup() {
+  SetPlayerAudio(false);
+  startSequence(MissionRevive());
+}
+
+engine::Sequence gameManager::MissionRevive() {
+  if (SoundsManager::instance) SoundsManager::instance->PlayVibration();
+  engine().time().timeScale = 1;
+  co_await engine::wait(1);
+
+  SetActive(hud, false);
+  SetActive(Player, false);
+  ShowDialog(kReviveDialog, true);
+  co_await engine::wait(0.25);
+}
+
+void gameManager::OnRevivePopup_T() {
+  SetPlayerAudio(false);
+  startSequence(MissionRevive_T());
+}
+
+engine::Sequence gameManager::MissionRevive_T() {
+  if (SoundsManager::instance) SoundsManager::instance->PlayVibration();
+  engine().time().timeScale = 1;
+  SetPlayerKinematic(true);
+  SetActive(hud, false);
+  co_await engine::wait(1);
+
+  ShowDialog(kTimeOverDialog, true);
+  co_await engine::wait(0.25);
+}
+
+// ---------------------------------------------------------------- leaving the level
+
+void gameManager::Next() {
+  buttonClick();
+  PrefKeys::CycleEnv();
+  LoadingScreen(engine().activeSceneName(), kLoadingWait);
+  engine().time().timeScale = 1;
+}
+
+void gameManager::Retry() {
+  if (IsLastLevel) {
+    Prefs::setInt(PrefKeys::Level_Number, 10);
+  } else if (isLevelCompButRetry) {
+    const int number = Prefs::getInt(PrefKeys::Level_Number);
+    const int completed = Prefs::getInt(PrefKeys::Level_Completed);
+    if (number < completed && completed - number == 1) {
+      Prefs::setInt(PrefKeys::Level_Completed, completed - 1);
+      Prefs::setInt(PrefKeys::Level_Number, number - 1);
+    }
+    if (LevelNumber < static_cast<int>(AllLevelsData.size())) {
+      --LevelNumber;
+      Prefs::setInt(PrefKeys::LevelUnlockKey(Prefs::getInt(PrefKeys::SceneNumber), LevelNumber), 1);
+      Prefs::setInt(PrefKeys::Level_Number, Prefs::getInt(PrefKeys::Level_Number) - 1);
+    }
+    engine().time().timeScale = 1;
+  }
+  buttonClick();
+  engine().time().timeScale = 1;
+  LoadingScreen(engine().activeSceneName(), kLoadingWait);
+  engine().time().timeScale = 1;
+}
+
+void gameManager::OnFailAndRewardComplete() {
+  if (LevelNumber > 28) {
+    Prefs::setInt(PrefKeys::Level_Number, 30);
+    IsLastLevel = true;
+    return;
+  }
+  const int number = Prefs::getInt(PrefKeys::Level_Number);
+  const int completed = Prefs::getInt(PrefKeys::Level_Completed);
+  if (number < completed && completed - number == 1) {
+    Prefs::setInt(PrefKeys::Level_Completed, completed + 1);
+    Prefs::setInt(PrefKeys::Level_Number, number + 1);
+  }
+  if (LevelNumber >= static_cast<int>(AllLevelsData.size())) return;
+  ++LevelNumber;
+  Prefs::setInt(PrefKeys::LevelUnlockKey(Prefs::getInt(PrefKeys::SceneNumber), LevelNumber), 1);
+  Prefs::setInt(PrefKeys::Level_Number, Prefs::getInt(PrefKeys::Level_Number) + 1);
+}
+
+void gameManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
+  startSequence(LoadingWait(std::move(SceneName), TimeToLoad));
+}
+
+engine::Sequence gameManager::LoadingWait(std::string SceneName, float TimeToLoad) {
+  SetActive(Loading, true);
+  if (Online(engine()) && LoadingTitile) {
+    LoadingTitile->sprite = LoadingAd;
+    LoadingTitile->setNativeSize();
+  }
+  if (SoundsManager::instance && Prefs::getInt(PrefKeys::Sound) == 1) SetButtonSoundsIgnoreListener(false);
+  co_await engine::wait(2);
+
+  SetActive(Player, false);
+  ShowInterstitial();
+  co_await engine::wait(TimeToLoad);
+
+  engine().loadScene(SceneName);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void gameManager::ShowDialog(size_t slot, bool show) {
+  if (slot < Dialogs.size()) SetActive(Dialogs[slot], show);
+}
+
+void gameManager::SetActive(const engine::Handle<engine::GameObject>& go, bool on) {
+  if (go) go->setActive(on);
+}
+
+void gameManager::SetButtonSoundsIgnoreListener(bool ignore) {
+  SoundsManager& s = *SoundsManager::instance;
+  for (auto* source : {&s.ButtonSound, &s.N_P_ButtonSound, &s.PlayButtonSound})
+    if (*source) (*source)->ignoreListenerVolume = ignore;
+}
+
+void gameManager::ShowInterstitial() {
+  if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+}
+
+void gameManager::SetPlayerAudio(bool on) {
+  if (Player)
+    if (auto* a = Player->getComponent<engine::AudioSource>()) a->setEnabled(on);
+}
+
+void gameManager::SetPlayerKinematic(bool on) {
+  if (Player)
+    if (auto* rb = Player->getComponent<engine::Rigidbody>()) rb->isKinematic = on;
+}
+
+LevelsData& gameManager::CurrentLevel() {
+  const int last = static_cast<int>(AllLevelsData.size()) - 1;
+  return AllLevelsData[static_cast<size_t>(std::clamp(LevelNumber, 0, last))];
+}
+
+int gameManager::StoredMode() const {
+  const int last = std::max(0, static_cast<int>(ModeContainer.size()) - 1);
+  return std::clamp(Prefs::getInt(PrefKeys::SceneNumber), 0, last);
+}

@@ -1,0 +1,28 @@
+#include "rider_track/game_controller.h"
+
+#include "level_play/game_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "rider_track/task_controller.h"
+
+MS_REGISTER(GameController, 0);
+
+void GameController::onTriggerEnter(const engine::Contact& contact) {
+  // Switching the trigger off makes each one fire once.
+  auto hide = [&] {
+    if (contact.other) contact.other->setActive(false);
+  };
+  if (contact.name == "TaskUpdate") {
+    hide();
+    if (TaskController::instance) TaskController::instance->TaskUpdate(1);
+  }
+  if (contact.name == "LevelComplete") {
+    hide();
+    if (gameManager::instance) gameManager::instance->OnLevelComplete();
+    engine::Log::info("LevelCOmpleted");
+  }
+  if (contact.name == "LevelFail") {
+    hide();
+    if (gameManager::instance) gameManager::instance->OnLevelFail();
+  }
+}
