@@ -15,13 +15,16 @@ void Rider::awake() {
   if (!bike)
     if (GameObject* root = gameObject()->root()) bike = root->getComponentInChildren<BikeController>(true);
   bones_.clear();
+  // Bones are the bodies below the rider; the bike's own body is never one of them,
+  // wherever the rider component sits.
+  Rigidbody* seat = bikeBody();
   for (Rigidbody* rb : gameObject()->getComponentsInChildren<Rigidbody>(true)) {
+    if (rb == seat || rb->gameObject() == gameObject()) continue;
     rb->setEnabled(false);
     bones_.push_back({Handle<Rigidbody>(rb), rb->transform().localPosition(), rb->transform().localRotation()});
   }
   // The bones start inside the seat and each other: they only meet the world.
   Physics& physics = engine().service<Physics>();
-  Rigidbody* seat = bikeBody();
   for (size_t i = 0; i < bones_.size(); ++i) {
     if (seat) physics.ignoreCollision(*bones_[i].body, *seat);
     for (size_t k = i + 1; k < bones_.size(); ++k) physics.ignoreCollision(*bones_[i].body, *bones_[k].body);

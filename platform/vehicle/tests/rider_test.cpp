@@ -37,6 +37,16 @@ TEST(Rider, SeatedTheRagDollRidesAlongOutOfTheWorld) {
   EXPECT_EQ(ride.engine.service<Physics>().worldObjectCount(), 3);
 }
 
+TEST(Rider, ARiderOnTheBikesRootNeverTakesTheBikeBodyForABone) {
+  Ride ride;
+  Rider* onRoot = ride.bike->addComponent<Rider>();
+  onRoot->lava();
+  onRoot->revive();
+  ride.run(0.5);
+  EXPECT_TRUE(ride.body->isActiveAndEnabled());
+  EXPECT_TRUE(ride.body->inWorld());
+}
+
 TEST(Rider, LavaThrowsTheRiderOffAndReviveSitsThemBack) {
   Ride ride;
   AssetDb::global().add("crash", std::make_shared<AudioClip>(std::vector<float>(8000, 0.1f), 8000));
