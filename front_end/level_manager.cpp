@@ -1,0 +1,114 @@
+#include "front_end/level_manager.h"
+
+#include "ads/mob_ads_network.h"
+#include "front_end/sounds_manager.h"
+#include "level_play/pref_keys.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+
+using engine::Prefs;
+
+MS_REGISTER(levelManager, 0);
+
+namespace {
+
+constexpr const char* kGamePlayScene = "05_GamePlay";
+constexpr float kPlayFinalWait = 3;
+
+void playSound(SoundsLocation sound) {
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(sound);
+}
+
+}  // namespace
+
+void levelManager::start() {
+  OnContainerSelect();
+  LevelsUnlocking();
+  ScrollToCurrentLevel();
+}
+
+void levelManager::OnContainerSelect() {
+  const int mode = Prefs::getInt(PrefKeys::SceneNumber);
+  const int pick = gamePlayScenes == 0 ? 0 : gamePlayScenes == 1 ? mode : -1;
+  if (pick >= 0) {
+    if (pick < static_cast<int>(LevelBtnsContainer.size())) {
+      LevelContainer = LevelBtnsContainer[static_cast<size_t>(pick)];
+    } else {
+      // A stored mode without a container keeps the scene's own choice.
+      engine::Log::warning("levelManager: no level container for mode " + std::to_string(pick));
+    }
+  }
+  if (!LevelContainer) return;
+  const size_t count = LevelContainer->childCount();
+  if (levelButton.size() < count) levelButton.resize(count);
+  for (size_t k = 0; k < count; ++k) levelButton[k] = LevelContainer->child(k)->getComponent<engine::Button>();
+  LevelContainer->setActive(true);
+}
+
+void levelManager::LevelsUnlocking() {
+  const int mode = Prefs::getInt(PrefKeys::SceneNumber);
+  Prefs::setInt(PrefKeys::LevelUnlockKey(mode, 0), 1);
+  for (size_t i = 0; i < levelButton.size(); ++i) {
+    engine::Button* button = levelButton[i].get();
+    if (!button) continue;
+    const bool open = Prefs::getInt(PrefKeys::LevelUnlockKey(mode, static_cast<int>(i))) == 1;
+    button->interactable = open;
+    if (engine::GameObject* lock = button->gameObject()->child(0)) lock->setActive(!open);
+  }
+}
+
+void levelManager::ScrollToCurrentLevel() {
+  if (!ThisScrolBar) return;
+  const int level = Prefs::getInt(PrefKeys::Level_Number);
+  if (level > 5) ThisScrolBar->setValue(0.33f);
+  if (level > 10) ThisScrolBar->setValue(0.66f);
+  if (level > 15) ThisScrolBar->setValue(0.99f);
+}
+
+void levelManager::levelSetting(int levelNum) {
+  Prefs::setInt(PrefKeys::Level_Number, levelNum);
+  playSound(SoundsLocation::ButtonSound);
+}
+
+void levelManager::Environmetn(int EnvNum) { Prefs::setInt(PrefKeys::Env, EnvNum); }
+
+void levelManager::SetVideo(engine::GameObject* Video) { videoImg = Video; }
+
+void levelManager::BackSceneBtn() {
+  const int previous = engine().activeSceneIndex() - 1;
+  if (previous >= 0) engine().loadScene(previous);
+  playSound(SoundsLocation::ButtonSound);
+}
+
+void levelManager::NextSceneBtn() {
+  LoadingScreen(kGamePlayScene, kPlayFinalWait);
+  playSound(SoundsLocation::PlayBtnSoun);
+}
+
+void levelManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
+  startSequence(LoadingWait(std::move(SceneName), TimeToLoad));
+}
+
+void levelManager::OnBtnClick() { playSound(SoundsLocation::ButtonSound); }
+
+engine::Sequence levelManager::LoadingWait(std::string SceneName, float TimeToLoad) {
+  if (videoImg) videoImg->setActive(true);
+  co_await engine::wait(6);
+  if (Loading) Loading->setActive(true);
+  SetLoadingText();
+  co_await engine::wait(4);
+  if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+  co_await engine::wait(TimeToLoad);
+  engine().loadScene(SceneName);
+}
+
+void levelManager::SetLoadingText() {
+  const auto reach = engine().service<engine::Application>().internetReachability();
+  const bool online = reach == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
+                      reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+  if (!online || !LoadingTitile) return;
+  LoadingTitile->sprite = LoadingAd;
+  LoadingTitile->setNativeSize();
+}
