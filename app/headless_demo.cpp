@@ -2,15 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 
-#include "platform/app/application.h"
+#include "app/game_session.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/prefs/pref_store.h"
-#include "platform/prefs/prefs.h"
 
 namespace motostunt {
 namespace {
@@ -30,25 +24,13 @@ size_t objectCount(engine::Engine& e) {
 }  // namespace
 
 int runHeadlessDemo(const DemoOptions& options) {
-  const std::string dataDir = options.dataDir.empty() ? engine::PrefStore::defaultDataDir() : options.dataDir;
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  engine::Log::setFile(dataDir + "/motostunt.log");
-  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::open(dataDir);
-  engine::Prefs::use(store.get());
-  engine::Random::global().setSeed(options.seed);
-
+  PlayerData data(options.dataDir);
   int result = 0;
   {
     engine::Engine game;
-    if (options.offline)
-      game.service<engine::Application>().setReachabilityOverride(engine::NetworkReachability::NotReachable);
     std::string error;
-    if (!options.scenes(game, error) || game.buildOrder().empty()) {
-      std::fprintf(stderr, "motostunt: cannot start: %s\n", error.empty() ? "the build order is empty" : error.c_str());
-      result = 1;
-    } else if (!game.loadSceneNow(game.buildOrder()[0])) {
-      std::fprintf(stderr, "motostunt: cannot start: %s\n", game.lastSceneError().c_str());
+    if (!bootGame(game, {options.scenes, options.seed, options.offline}, error)) {
+      std::fprintf(stderr, "motostunt: cannot start: %s\n", error.c_str());
       result = 1;
     } else {
       const double frame = 1.0 / 60.0;
@@ -72,8 +54,6 @@ int runHeadlessDemo(const DemoOptions& options) {
                   static_cast<long long>(game.time().frameCount), game.time().realTime, took);
     }
   }
-  engine::Prefs::use(nullptr);
-  engine::Log::closeFile();
   return result;
 }
 

@@ -1,13 +1,15 @@
-// motostunt: the game. Headless for now (a demo run, or QA scripts); the
-// desktop window comes with the renderer.
+// motostunt: the game. In a window where there is a display, headless (a demo
+// run, or QA scripts) where there is none or when asked.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/game_session.h"
 #include "app/headless_demo.h"
 #include "platform/qa/command_line.h"
 #include "platform/qa/runner.h"
+#include "platform/render/desktop_face.h"
 #include "platform/scene_files/scene_files.h"
 
 namespace {
@@ -16,6 +18,31 @@ bool haveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
+}
+
+// QA scripts shown by the desktop face: in a window, or on SDL's offscreen driver
+// where there is no display, so `screenshot` works in CI too.
+int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options) {
+  if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::DesktopFace face;
+  engine::DesktopFace::Options o;
+  o.interactive = false;
+  o.audio = false;
+  std::string error;
+  if (!face.open(o, error)) {
+    std::printf("motostunt: --render: no window (%s); running headless\n", error.c_str());
+    return engine::qa::runScripts(files, options);
+  }
+  options.render.attach = [&face](engine::Engine& game) { face.attach(game); };
+  options.render.frame = [&face](engine::Engine& game) {
+    face.pollEvents(game);
+    face.render(game);
+  };
+  options.render.screenshot = [&face](engine::Engine& game, const std::string& file, std::string& why) {
+    face.render(game);
+    return face.writeScreenshot(file, why);
+  };
+  return engine::qa::runScripts(files, options);
 }
 
 }  // namespace
@@ -32,21 +59,30 @@ int main(int argc, char** argv) {
     std::printf("%s", commandLineHelp("motostunt").c_str());
     return 0;
   }
-  if (line.render) std::printf("motostunt: --render: not available yet; running headless\n");
 
   const std::string content = line.contentDir.empty() ? std::string(MS_SOURCE_DIR) + "/content" : line.contentDir;
   SceneSource scenes = [content](engine::Engine& game, std::string& why) {
     return engine::installSceneFiles(game, content, why);
   };
-  if (!line.qaFiles.empty()) return runScripts(line.qaFiles, runnerOptions(line, scenes));
+  if (!line.qaFiles.empty()) {
+    RunnerOptions options = runnerOptions(line, scenes);
+    return line.render ? runRenderedScripts(line.qaFiles, options) : runScripts(line.qaFiles, options);
+  }
 
-  if (!line.headless && !line.render)
-    std::printf(haveDisplay() ? "motostunt: the desktop face is not built yet; running the headless demo\n"
-                              : "motostunt: no display; running the headless demo\n");
+  const motostunt::BootOptions boot{scenes, line.seed.value_or(1), line.offline};
+  if (!line.headless && haveDisplay()) {
+    motostunt::PlayerData data(line.dataDir);
+    engine::DesktopOptions desktop;
+    desktop.face.screenshotDir = data.dir();
+    desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
+    return engine::runDesktop(desktop);
+  }
+
+  if (!line.headless) std::printf("motostunt: no display; running the headless demo\n");
   motostunt::DemoOptions demo;
   demo.scenes = scenes;
   demo.dataDir = line.dataDir;
-  demo.seed = line.seed.value_or(1);
-  demo.offline = line.offline;
+  demo.seed = boot.seed;
+  demo.offline = boot.offline;
   return motostunt::runHeadlessDemo(demo);
 }

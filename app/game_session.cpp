@@ -1,0 +1,44 @@
+#include "app/game_session.h"
+
+#include <filesystem>
+
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/prefs/prefs.h"
+
+namespace motostunt {
+
+PlayerData::PlayerData(const std::string& dataDir)
+    : dir_(dataDir.empty() ? engine::PrefStore::defaultDataDir() : dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  engine::Log::setFile(dir_ + "/motostunt.log");
+  store_ = engine::PrefStore::open(dir_);
+  engine::Prefs::use(store_.get());
+}
+
+PlayerData::~PlayerData() {
+  engine::Prefs::use(nullptr);
+  engine::Log::closeFile();
+}
+
+bool bootGame(engine::Engine& game, const BootOptions& options, std::string& error) {
+  engine::Random::global().setSeed(options.seed);
+  if (options.offline)
+    game.service<engine::Application>().setReachabilityOverride(engine::NetworkReachability::NotReachable);
+  if (!options.scenes || !options.scenes(game, error)) return false;
+  if (game.buildOrder().empty()) {
+    error = "the build order is empty";
+    return false;
+  }
+  if (!game.loadSceneNow(game.buildOrder()[0])) {
+    error = game.lastSceneError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace motostunt

@@ -1,0 +1,42 @@
+#pragma once
+// What every way of playing does around a run: the player's data directory with
+// its log file and preference store, and the start of a new run.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/qa/runner.h"
+
+namespace engine {
+class Engine;
+class PrefStore;
+}  // namespace engine
+
+namespace motostunt {
+
+// The log file and preference store in the data directory ("" is the user's),
+// in use from construction until destruction.
+class PlayerData {
+ public:
+  explicit PlayerData(const std::string& dataDir);
+  ~PlayerData();
+  PlayerData(const PlayerData&) = delete;
+  PlayerData& operator=(const PlayerData&) = delete;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<engine::PrefStore> store_;
+};
+
+struct BootOptions {
+  engine::qa::SceneSource scenes;
+  uint64_t seed = 1;
+  bool offline = false;
+};
+
+// Seeds the random numbers, sets the network the player asked for, installs the
+// scenes and loads the first one of the build order. False with the reason.
+bool bootGame(engine::Engine& game, const BootOptions& options, std::string& error);
+
+}  // namespace motostunt

@@ -1,0 +1,66 @@
+#include "platform/render/gl_program.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+  const GLuint s = gl::CreateShader(kind);
+  gl::ShaderSource(s, 1, &source, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok) return s;
+  GLint len = 0;
+  gl::GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+  gl::GetShaderInfoLog(s, len, nullptr, log.data());
+  error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+  gl::DeleteShader(s);
+  return 0;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+  if (id_ && gl::DeleteProgram) gl::DeleteProgram(id_);
+}
+
+bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) return false;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    gl::DeleteShader(vs);
+    return false;
+  }
+  id_ = gl::CreateProgram();
+  gl::AttachShader(id_, vs);
+  gl::AttachShader(id_, fs);
+  gl::LinkProgram(id_);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = 0;
+  gl::GetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (ok) return true;
+  GLint len = 0;
+  gl::GetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+  gl::GetProgramInfoLog(id_, len, nullptr, log.data());
+  error = std::string("link: ") + log.data();
+  gl::DeleteProgram(id_);
+  id_ = 0;
+  return false;
+}
+
+GLint GlProgram::uniform(const char* name) {
+  auto it = uniforms_.find(name);
+  if (it != uniforms_.end()) return it->second;
+  const GLint loc = gl::GetUniformLocation(id_, name);
+  uniforms_.emplace(name, loc);
+  return loc;
+}
+
+}  // namespace engine

@@ -1,0 +1,532 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/gfx/camera.h"
+#include "platform/gfx/image_effect.h"
+#include "platform/gfx/light.h"
+#include "platform/gfx/material.h"
+#include "platform/gfx/mesh_renderer.h"
+#include "platform/gfx/particle_system.h"
+#include "platform/gfx/render_settings.h"
+#include "platform/gfx/skinned_mesh_renderer.h"
+#include "platform/gfx/sprite_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform int uOpaque;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uMainTex, vUv);
+  vec3 c = base.rgb;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float dist = length(d);
+      float att = clamp(1.0 - dist / max(uPointPos[i].w, 1e-4), 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+    }
+    c *= light;
+  }
+  c += uEmission;
+  if (uFog.w > 0.0) c = mix(c, uFog.rgb, 1.0 - exp(-uFog.w * length(vWorld - uCameraPos)));
+  fragColor = vec4(c, uOpaque != 0 ? 1.0 : base.a);
+}
+)";
+
+const char* kBillboardVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vWorld = aPos;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBillboardFs = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uMainTex, vUv);
+  if (uFog.w > 0.0) c.rgb = mix(c.rgb, uFog.rgb, 1.0 - exp(-uFog.w * length(vWorld - uCameraPos)));
+  fragColor = c;
+}
+)";
+
+// One triangle over the whole screen, from the vertex index alone.
+const char* kFullScreenVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The same triangle on the far plane; the view ray of each corner is worked out
+// here, and as it is linear across the screen the fragments get it interpolated.
+const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vRay);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 c = mix(uBottom, uTop, pow(up, 0.55));
+  c = mix(c, uBottom * 0.85, clamp(-dir.y * 4.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() { fragColor = texture(uSource, vUv); }
+)";
+
+// Exponential fog over the view distance read back from the depth image; the sky
+// (nothing drawn, depth 1) keeps its gradient.
+const char* kFogFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform sampler2D uDepth;
+uniform int uHasDepth;
+uniform vec4 uFogColor;
+uniform float uDensity;
+uniform float uStart;
+uniform float uNear;
+uniform float uFar;
+out vec4 fragColor;
+void main() {
+  vec4 src = texture(uSource, vUv);
+  float d = texture(uDepth, vUv).r;
+  if (uHasDepth == 0 || d >= 0.999999) { fragColor = src; return; }
+  float z = d * 2.0 - 1.0;
+  float dist = 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
+  float f = (1.0 - exp(-uDensity * max(dist - uStart, 0.0))) * uFogColor.a;
+  fragColor = vec4(mix(src.rgb, uFogColor.rgb, f), src.a);
+}
+)";
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool unlitShader(const std::string& shader) {
+  return startsWith(shader, "Unlit") || startsWith(shader, "Sprites") || startsWith(shader, "UI") ||
+         startsWith(shader, "Particles") || startsWith(shader, "Skybox");
+}
+
+bool fogShader(const std::string& shader) {
+  std::string lower;
+  for (char ch : shader) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower.find("fog") != std::string::npos;
+}
+
+Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+std::shared_ptr<Texture> discTexture() {
+  constexpr int kSize = 64;
+  auto t = std::make_shared<Texture>(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = clamp01(1 - r);
+      t->setPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+    }
+  t->wrap = TextureWrap::Clamp;
+  return t;
+}
+
+template <class T>
+void collectMeshes(Engine& engine, std::vector<std::pair<Renderer*, std::shared_ptr<Mesh>>>& out) {
+  for (T* r : engine.findObjectsOfType<T>())
+    if (r->isActiveAndEnabled() && r->mesh) out.emplace_back(r, r->mesh);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  if (!gl::DeleteVertexArrays) return;
+  if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+  if (billboardVao_) gl::DeleteVertexArrays(1, &billboardVao_);
+  if (billboardVbo_) gl::DeleteBuffers(1, &billboardVbo_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+  if (!lit_.build(kLitVs, kLitFs, error) || !billboard_.build(kBillboardVs, kBillboardFs, error) ||
+      !sky_.build(kSkyVs, kSkyFs, error) || !copy_.build(kFullScreenVs, kCopyFs, error) ||
+      !fog_.build(kFullScreenVs, kFogFs, error))
+    return false;
+  gl::GenVertexArrays(1, &emptyVao_);
+  gl::GenVertexArrays(1, &billboardVao_);
+  gl::GenBuffers(1, &billboardVbo_);
+  gl::BindVertexArray(billboardVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  const GLsizei stride = sizeof(BillboardVertex);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  gl::BindVertexArray(0);
+  white_ = Texture::solid(1, 1, Color::white());
+  disc_ = discTexture();
+  return true;
+}
+
+void SceneRenderer::render(Engine& engine, RenderTargets& targets) {
+  const int w = targets.width(), h = targets.height();
+  gl::Viewport(0, 0, w, h);
+  Camera* camera = Camera::current(engine);
+  std::vector<std::shared_ptr<Material>> effects;
+  if (camera)
+    for (ImageEffect* e : camera->gameObject()->getComponents<ImageEffect>())
+      if (e->enabled())
+        if (auto m = e->effectMaterial()) effects.push_back(m);
+
+  // Start where an even number of passes ends in colour A.
+  int current = effects.size() % 2 == 1 ? 1 : 0;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, targets.sceneFramebuffer(current));
+  gl::DepthMask(GL_TRUE);
+  gl::ClearDepth(1.0);
+  if (!camera) {
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+
+  const RenderSettings* found = engine.findService<RenderSettings>();
+  const RenderSettings fallback(engine);
+  const RenderSettings& settings = found ? *found : fallback;
+
+  const Transform& ct = camera->transform();
+  View view;
+  view.position = ct.position();
+  view.right = ct.right();
+  view.up = ct.up();
+  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1;
+  const float nearZ = std::max(camera->nearClipPlane, 1e-3f);
+  const float farZ = std::max(camera->farClipPlane, nearZ * 2);
+  const Mat4 proj = Mat4::perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
+  view.viewProj = proj * viewMatrix(view.position, ct.rotation());
+  if (settings.fog)
+    view.fog = {settings.fogColor.r, settings.fogColor.g, settings.fogColor.b, std::max(settings.fogDensity, 0.0f)};
+
+  const Color& clear = camera->clearColor;
+  gl::ClearColor(clear.r, clear.g, clear.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  view.sky = camera->clearFlags == CameraClear::Skybox;
+  if (view.sky) {
+    view.skyInverse = (proj * viewMatrix(Vec3{}, ct.rotation())).inverse();
+    view.skyTop = settings.skyTopColor;
+    view.skyBottom = settings.skyBottomColor;
+  }
+
+  Lights& lights = view.lights;
+  lights.ambient = {settings.ambientColor.r * settings.ambientIntensity,
+                    settings.ambientColor.g * settings.ambientIntensity,
+                    settings.ambientColor.b * settings.ambientIntensity, 1};
+  float strongest = -1;
+  for (Light* l : engine.findObjectsOfType<Light>()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    const Color c{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+    if (l->type == LightType::Directional) {
+      if (l->intensity > strongest) {
+        strongest = l->intensity;
+        lights.direction = l->transform().forward().normalized();
+        lights.directional = c;
+      }
+    } else if (lights.pointColors.size() < kMaxPointLights) {
+      lights.pointPositions.emplace_back(l->transform().position(), l->range);
+      lights.pointColors.push_back(c);
+    }
+  }
+
+  drawScene(engine, view);
+
+  for (const auto& m : effects) {
+    const int next = 1 - current;
+    runEffect(*m, *camera, targets.color(current), targets.colorFramebuffer(next), targets);
+    current = next;
+  }
+}
+
+// Drawn after the opaque surfaces at the far plane, so it only shades the pixels
+// nothing covers.
+void SceneRenderer::drawSky(const View& view) {
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  sky_.use();
+  gl::UniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, view.skyInverse.data());
+  gl::Uniform3f(sky_.uniform("uTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
+  gl::Uniform3f(sky_.uniform("uBottom"), view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
+  gl::BindVertexArray(emptyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::setLights(const Lights& l) {
+  gl::Uniform3f(lit_.uniform("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+  gl::Uniform3f(lit_.uniform("uLightDir"), l.direction.x, l.direction.y, l.direction.z);
+  gl::Uniform3f(lit_.uniform("uLightColor"), l.directional.r, l.directional.g, l.directional.b);
+  const int n = static_cast<int>(l.pointColors.size());
+  gl::Uniform1i(lit_.uniform("uPointCount"), n);
+  for (int i = 0; i < n; ++i) {
+    const std::string idx = "[" + std::to_string(i) + "]";
+    const auto& [p, range] = l.pointPositions[static_cast<size_t>(i)];
+    gl::Uniform4f(lit_.uniform(("uPointPos" + idx).c_str()), p.x, p.y, p.z, range);
+    const Color& c = l.pointColors[static_cast<size_t>(i)];
+    gl::Uniform3f(lit_.uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
+  }
+}
+
+void SceneRenderer::drawScene(Engine& engine, const View& view) {
+  std::vector<std::pair<Renderer*, std::shared_ptr<Mesh>>> meshes;
+  collectMeshes<MeshRenderer>(engine, meshes);
+  collectMeshes<SkinnedMeshRenderer>(engine, meshes);
+
+  lit_.use();
+  gl::UniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+  gl::Uniform3f(lit_.uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
+  gl::Uniform4f(lit_.uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
+  gl::Uniform1i(lit_.uniform("uMainTex"), 0);
+  setLights(view.lights);
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  // The view mirrors z, so faces wound counter-clockwise outward reach the screen clockwise.
+  gl::FrontFace(GL_CW);
+
+  struct Deferred {
+    float distance;
+    std::function<void()> draw;
+  };
+  std::vector<Deferred> transparent;
+  const auto distanceTo = [&](const Mat4& m) {
+    return (Vec3(m.at(0, 3), m.at(1, 3), m.at(2, 3)) - view.position).sqrLength();
+  };
+
+  for (auto& [renderer, source] : meshes) {
+    const GpuCache::GpuMesh* mesh = cache_.mesh(source);
+    if (!mesh) continue;
+    const Mat4 model = worldMatrix(renderer->transform());
+    std::shared_ptr<Material> material = renderer->sharedMaterial();
+    if (material && material->transparent())
+      transparent.push_back({distanceTo(model), [this, mesh, model, material, &view] {
+                               drawMesh(*mesh, model, material.get(), view, true);
+                             }});
+    else
+      drawMesh(*mesh, model, material.get(), view, false);
+  }
+
+  for (SpriteRenderer* sr : engine.findObjectsOfType<SpriteRenderer>()) {
+    if (!sr->isActiveAndEnabled() || !sr->sprite || !sr->sprite->texture) continue;
+    const Sprite& s = *sr->sprite;
+    const float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 100;
+    const float w = s.rect.width / ppu, h = s.rect.height / ppu;
+    const float x0 = -s.pivot[0] * w, y0 = -s.pivot[1] * h;
+    const Mat4 model = worldMatrix(sr->transform());
+    const auto uv = s.uvRect();
+    std::shared_ptr<Material> material = sr->sharedMaterial();
+    const Color c = material ? times(sr->color, material->color) : sr->color;
+    const Vec3 corners[4] = {model.transformPoint({x0, y0, 0}), model.transformPoint({x0 + w, y0, 0}),
+                             model.transformPoint({x0 + w, y0 + h, 0}), model.transformPoint({x0, y0 + h, 0})};
+    const float tc[4][2] = {{uv[0], 1 - uv[3]}, {uv[2], 1 - uv[3]}, {uv[2], 1 - uv[1]}, {uv[0], 1 - uv[1]}};
+    std::vector<BillboardVertex> quad;
+    for (int i : {0, 1, 2, 0, 2, 3})
+      quad.push_back({corners[i].x, corners[i].y, corners[i].z, tc[i][0], tc[i][1], c.r, c.g, c.b, c.a});
+    std::shared_ptr<Texture> texture = s.texture;
+    transparent.push_back({distanceTo(model), [this, quad = std::move(quad), texture, &view] {
+                             drawBillboards(quad, cache_.texture(texture), view);
+                           }});
+  }
+
+  if (view.sky) drawSky(view);
+
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
+  for (auto& d : transparent) d.draw();
+
+  std::vector<BillboardVertex> particles;
+  for (ParticleSystem* ps : engine.findObjectsOfType<ParticleSystem>()) {
+    if (!ps->isActiveAndEnabled()) continue;
+    for (const Particle& p : ps->particles()) {
+      const float half = p.size * 0.5f;
+      // Fade over the last quarter of a life instead of popping out.
+      const float fade = p.lifetime > 0 ? clamp01((p.lifetime - p.age) / (0.25f * p.lifetime)) : 1;
+      const Vec3 r = view.right * half, u = view.up * half;
+      const Vec3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+      const float tc[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int i : {0, 1, 2, 0, 2, 3})
+        particles.push_back({q[i].x, q[i].y, q[i].z, tc[i][0], tc[i][1], p.color.r, p.color.g, p.color.b,
+                             p.color.a * fade});
+    }
+  }
+  if (!particles.empty()) drawBillboards(particles, cache_.texture(disc_), view);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+}
+
+void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material,
+                             const View& view, bool transparent) {
+  if (transparent) {
+    lit_.use();
+    gl::UniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+  }
+  static const Material kDefault = [] {
+    Material m;
+    m.color = {0.8f, 0.8f, 0.8f, 1};
+    return m;
+  }();
+  const Material& m = material ? *material : kDefault;
+  gl::UniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
+  const auto nm = model.normalMatrix();
+  gl::UniformMatrix3fv(lit_.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+  gl::Uniform4f(lit_.uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
+                m.mainTextureOffset[1]);
+  gl::Uniform4f(lit_.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  const Color e = m.hasColor("_EmissionColor") ? m.getColor("_EmissionColor") : Color::clear();
+  gl::Uniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
+  gl::Uniform1i(lit_.uniform("uLit"), unlitShader(m.shader) ? 0 : 1);
+  gl::Uniform1i(lit_.uniform("uOpaque"), transparent ? 0 : 1);
+  gl::ActiveTexture(GL_TEXTURE0);
+  const GLuint tex = m.mainTexture ? cache_.texture(m.mainTexture) : 0;
+  gl::BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.texture(white_));
+  gl::BindVertexArray(mesh.vao);
+  gl::DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawBillboards(const std::vector<BillboardVertex>& vertices, GLuint texture, const View& view) {
+  if (vertices.empty()) return;
+  billboard_.use();
+  gl::UniformMatrix4fv(billboard_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+  gl::Uniform3f(billboard_.uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
+  gl::Uniform4f(billboard_.uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
+  gl::Uniform1i(billboard_.uniform("uMainTex"), 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, texture ? texture : cache_.texture(white_));
+  gl::BindVertexArray(billboardVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BillboardVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void SceneRenderer::runEffect(const Material& material, const Camera& camera, GLuint source, GLuint targetFramebuffer,
+                              RenderTargets& targets) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+  gl::Viewport(0, 0, targets.width(), targets.height());
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, source);
+  GlProgram& p = fogShader(material.shader) ? fog_ : copy_;
+  p.use();
+  gl::Uniform1i(p.uniform("uSource"), 0);
+  if (&p == &fog_) {
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, targets.depth());
+    gl::Uniform1i(fog_.uniform("uDepth"), 1);
+    gl::Uniform1i(fog_.uniform("uHasDepth"), camera.depthTexture ? 1 : 0);
+    const RenderSettings* settings = camera.engine().findService<RenderSettings>();
+    const Color fc = material.hasColor("_FogColor") ? material.getColor("_FogColor")
+                                                    : (settings ? settings->fogColor : Color{0.5f, 0.5f, 0.5f, 1});
+    gl::Uniform4f(fog_.uniform("uFogColor"), fc.r, fc.g, fc.b, fc.a);
+    const float density = material.hasFloat("_FogDensity") ? material.getFloat("_FogDensity")
+                                                           : (settings ? settings->fogDensity : 0.01f);
+    gl::Uniform1f(fog_.uniform("uDensity"), std::max(density, 0.0f));
+    gl::Uniform1f(fog_.uniform("uStart"), material.getFloat("_FogStart"));
+    const float nearZ = std::max(camera.nearClipPlane, 1e-3f);
+    gl::Uniform1f(fog_.uniform("uNear"), nearZ);
+    gl::Uniform1f(fog_.uniform("uFar"), std::max(camera.farClipPlane, nearZ * 2));
+    gl::ActiveTexture(GL_TEXTURE0);
+  }
+  gl::BindVertexArray(emptyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+}  // namespace engine
