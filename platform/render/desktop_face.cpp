@@ -9,6 +9,8 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/pointer_router.h"
 
 namespace engine {
@@ -51,6 +53,17 @@ void DesktopFace::close() {
 
 void DesktopFace::attach(Engine& engine) {
   updateScreen(engine);
+  // Presses that miss the UI reach the 3D object under the pointer, through the
+  // camera on screen. The router's y runs up from the bottom; the camera's down from the top.
+  PointerRouter& router = engine.service<PointerRouter>();
+  router.setWorldPicker([&engine, &router](float sx, float sy) -> GameObject* {
+    Camera* camera = Camera::current(engine);
+    if (!camera) return nullptr;
+    Vec3 origin, direction;
+    camera->screenPointToRay(sx, router.screenHeight() - sy, router.screenWidth(), router.screenHeight(), origin,
+                             direction);
+    return engine.service<Physics>().pick(origin, direction, camera->farClipPlane);
+  });
   if (!options_.interactive) return;
   Application& app = engine.service<Application>();
   app.setUrlOpener([](const std::string& url) { openWithSystem(url); });
