@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/qa/runner.h"
@@ -9,14 +8,14 @@ namespace motostunt {
 
 struct DemoOptions {
   engine::qa::SceneSource scenes;
-  std::string dataDir;  // "" means the user's data directory
+  std::string dataDir;  // "" plays on a fresh temporary store, leaving the player's own alone
   uint64_t seed = 1;
   bool offline = false;
-  double seconds = 10;  // game time to run
 };
 
-// Runs the game without a window from the first scene of the build order for a
-// few seconds, printing its progress. 0 on success, 1 when the game cannot start.
+// Plays the game without a window the way a player would: from the mode screen
+// through the level screen into level 1, over the finish, printing its progress.
+// 0 when the ride ends at the finish, 1 otherwise.
 int runHeadlessDemo(const DemoOptions& options);
 
 }  // namespace motostunt
