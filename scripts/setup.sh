@@ -4,7 +4,7 @@ set -e
 PKGS="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev \
-libsdl2-dev libsdl2-mixer-dev libgl-dev libstb-dev fonts-dejavu-core \
+libsdl2-dev libgl-dev libegl1 libegl-mesa0 libstb-dev fonts-dejavu-core \
 xvfb xauth libgl1-mesa-dri"
 missing=""
 for p in $PKGS; do
