@@ -123,7 +123,28 @@ void gameManager::reflect(engine::TypeBuilder<gameManager>& r) {
       .op("OK_Objective", &gameManager::OK_Objective)
       .op("Next", &gameManager::Next)
       .op("Retry", &gameManager::Retry)
-      .op("OnFailAndRewardComplete", &gameManager::OnFailAndRewardComplete);
+      .op("OnFailAndRewardComplete", &gameManager::OnFailAndRewardComplete)
+      .op("WatchVideo", &gameManager::WatchVideo)
+      .op("WatchVideo_yes", &gameManager::WatchVideo_yes)
+      .op("WatchVideo_No", &gameManager::WatchVideo_No)
+      .op("Ok_CheckInternet", &gameManager::Ok_CheckInternet)
+      .op("RewardSuccessfull", &gameManager::RewardSuccessfull)
+      .op("RewardFailed", &gameManager::RewardFailed)
+      .op("AdReward", &gameManager::AdReward)
+      .op("WatchVideo_T", &gameManager::WatchVideo_T)
+      .op("WatchVideo_yes_T", &gameManager::WatchVideo_yes_T)
+      .op("WatchVideo_No_T", &gameManager::WatchVideo_No_T)
+      .op("Ok_CheckInternet_T", &gameManager::Ok_CheckInternet_T)
+      .op("RewardSuccessfull_T", &gameManager::RewardSuccessfull_T)
+      .op("RewardFailed_T", &gameManager::RewardFailed_T)
+      .op("AdReward_T", &gameManager::AdReward_T)
+      .op("WatchVideo_DC", &gameManager::WatchVideo_DC)
+      .op("WatchVideo_yes_DC", &gameManager::WatchVideo_yes_DC)
+      .op("WatchVideo_No_DC", &gameManager::WatchVideo_No_DC)
+      .op("Ok_CheckInternet_DC", &gameManager::Ok_CheckInternet_DC)
+      .op("RewardSuccessfull_DC", &gameManager::RewardSuccessfull_DC)
+      .op("RewardFailed_DC", &gameManager::RewardFailed_DC)
+      .op("AdReward_DC", &gameManager::AdReward_DC);
 }
 
 MS_REGISTER(gameManager, 0);

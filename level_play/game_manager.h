@@ -123,6 +123,31 @@ class gameManager : public engine::Component {
   void OnFailAndRewardComplete();
   void LoadingScreen(std::string SceneName, float TimeToLoad);
 
+  // The three rewarded offers: revive (no suffix), extra time (_T) and double
+  // coins (_DC). The watch buttons, permission answers and notices are bound in
+  // the scene; the ad manager calls the success and failure operations back.
+  void WatchVideo();
+  void WatchVideo_yes();
+  void WatchVideo_No();
+  void Ok_CheckInternet();
+  void RewardSuccessfull();
+  void RewardFailed();
+  void AdReward();
+  void WatchVideo_T();
+  void WatchVideo_yes_T();
+  void WatchVideo_No_T();
+  void Ok_CheckInternet_T();
+  void RewardSuccessfull_T();
+  void RewardFailed_T();
+  void AdReward_T();
+  void WatchVideo_DC();
+  void WatchVideo_yes_DC();
+  void WatchVideo_No_DC();
+  void Ok_CheckInternet_DC();
+  void RewardSuccessfull_DC();
+  void RewardFailed_DC();
+  void AdReward_DC();
+
   // One step of the level timer; the label's text for the three shown values.
   void GameTimer();
   static std::string TimerText(float minutes, float seconds, float miliseconds);
@@ -150,4 +175,10 @@ class gameManager : public engine::Component {
   void ShowInterstitial();
   void SetPlayerAudio(bool on);
   void SetPlayerKinematic(bool on);
+  // Asks the ad manager for a video on behalf of one offer, or shows the offer's
+  // no-internet notice when it cannot be asked.
+  void RequestRewardedVideo(bool& flag, const engine::Handle<engine::GameObject>& permission,
+                            const engine::Handle<engine::GameObject>& notice, void (gameManager::*success)(),
+                            void (gameManager::*failure)());
+  void CloseOfferDialogs();
 };

@@ -16,6 +16,7 @@
 #include "level_play/race_start.h"
 #include "level_play/revive_timer.h"
 #include "level_play/score_count.h"
+#include "level_play/timed_notice.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
@@ -252,6 +253,23 @@ inline std::unique_ptr<GameObject> Gameplay::BuildScene() {
     auto* timer = gm->Dialogs[slot]->addComponent<ReviveTimer>();
     timer->ReviveTimeTxt = Label(*gm->Dialogs[slot], "Countdown");
   }
+  // The rewarded offers' buttons, permission dialogs and notices.
+  GameObject& revive = *gm->Dialogs[gameManager::kReviveDialog];
+  gm->WatchVideoBtn = Child(revive, "WatchButton");
+  gm->PermissionForAd = Child(revive, "PermissionForAd", false);
+  gm->CheckInternet = Child(revive, "CheckInternet", false);
+  gm->youAreRewarded = Child(*hudCanvas, "youAreRewarded", false);
+  gm->youAreRewarded->addComponent<TimedNotice>();
+  GameObject& timeOver = *gm->Dialogs[gameManager::kTimeOverDialog];
+  Child(timeOver, "WatchButton");
+  gm->PermissionForAd_T = Child(timeOver, "PermissionForAd_T", false);
+  gm->CheckInternet_T = Child(timeOver, "CheckInternet_T", false);
+  gm->youAreRewarded_T = Child(*hudCanvas, "youAreRewarded_T", false);
+  gm->youAreRewarded_T->addComponent<TimedNotice>();
+  GameObject& complete = *gm->Dialogs[gameManager::kLevelCompleteDialog];
+  gm->WatchVideoBtn_DC = Child(complete, "DoubleCoinsButton");
+  gm->PermissionForAd_DC = Child(complete, "PermissionForAd_DC", false);
+  gm->CheckInternet_DC = Child(complete, "CheckInternet_DC", false);
   gm->Loading = Child(*hudCanvas, "Loading", false);
   gm->LoadingTitile = Child(*gm->Loading, "Title")->addComponent<engine::Image>();
 

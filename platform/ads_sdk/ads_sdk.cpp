@@ -30,6 +30,7 @@ void AdsConfig::reset() {
   rules_.clear();
   defaults = Behaviour{};
   initSeconds = 0.2;
+  concurrentNativeArrival = false;
 }
 
 Behaviour AdsConfig::behaviourFor(const std::string& adUnitId, Format f) const {
@@ -224,16 +225,29 @@ void AdLoader::answer(bool filled, const AdError& error) {
   ad->callToAction_ = "Install";
   ad->advertiser_ = "Moto Stunt Studio";
   // The arrival comes from the SDK's own thread; the game must hand it over safely.
-  // Joining here keeps headless runs deterministic while the handlers still run off
-  // the main thread.
-  std::thread worker([this, ad] { OnNativeAdLoaded.fire(ad); });
-  worker.join();
+  auto self = std::static_pointer_cast<AdLoader>(shared_from_this());
+  AdsSdk::get().setLastNativeAd(ad);
+  AdsSdk::get().runOnWorker([self, ad] { self->OnNativeAdLoaded.fire(ad); });
 }
 
 // ---------------------------------------------------------------- the SDK
 
 AdsSdk::AdsSdk(Engine& e) : Service(e) {}
-AdsSdk::~AdsSdk() = default;
+
+AdsSdk::~AdsSdk() {
+  for (auto& w : workers_) w.join();
+}
+
+void AdsSdk::runOnWorker(std::function<void()> fn) {
+  std::thread worker(std::move(fn));
+  if (AdsConfig::global().concurrentNativeArrival) workers_.push_back(std::move(worker));
+  else worker.join();
+}
+
+std::chrono::system_clock::time_point AdsSdk::utcNow() const {
+  return startUtc_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                         std::chrono::duration<double>(engine().time().realTime));
+}
 
 AdsSdk& AdsSdk::get() { return Engine::current().service<AdsSdk>(); }
 
@@ -256,6 +270,7 @@ void AdsSdk::requestLoad(const std::shared_ptr<AdObject>& ad) {
   ad->loading_ = true;
   const int generation = ++ad->generation_;
   requests_[static_cast<int>(ad->format)].push_back(ad->adUnitId);
+  requestLog_.emplace_back(ad->format, ad->adUnitId);
   Behaviour b = AdsConfig::global().behaviourFor(ad->adUnitId, ad->format);
   if (b.answer == Answer::Silent) return;
   // The queue holds the ad until it answers, as a real SDK keeps a loading ad.

@@ -3,11 +3,13 @@
 // never answers as configured (per ad unit identifier or per format); events reach
 // the game on the main thread in a later frame, except a native ad's arrival, which
 // comes from a worker thread as a real SDK's may.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ads_sdk/ad_event.h"
@@ -57,6 +59,9 @@ class AdsConfig {
   Behaviour behaviourFor(const std::string& adUnitId, Format f) const;
   double initSeconds = 0.2;
   Behaviour defaults;
+  // A native ad's arrival runs on its worker thread alongside the frame loop, as on a
+  // device. Off, the SDK waits for the worker, which keeps headless runs repeatable.
+  bool concurrentNativeArrival = false;
 
  private:
   std::map<std::string, Behaviour> rules_;
@@ -249,6 +254,9 @@ class AdsSdk : public Service {
   static AdsSdk& get();  // the current run's SDK
 
   void initialize(std::function<void()> onComplete);
+  // The device's UTC clock: the wall clock when the run started, moved on by the
+  // run's real time, so that waits measured in hours can be stepped in tests.
+  std::chrono::system_clock::time_point utcNow() const;
   bool initialized() const { return initialized_; }
   int initializeCalls() const { return initializeCalls_; }
   void setiOSAppPauseOnBackground(bool on) { pauseOnBackground_ = on; }
@@ -261,6 +269,10 @@ class AdsSdk : public Service {
   int requestCount(Format f) const;
   bool bannerVisible(Format f) const;  // Banner or MRec: some live view of that size is shown
   std::vector<std::string> requestedIds(Format f) const;
+  // The native ad delivered last, as the SDK keeps it for its impression tracking.
+  std::shared_ptr<NativeAd> lastNativeAd() const { return lastNative_; }
+  // Every load asked of the SDK, in order, with its format and ad unit.
+  const std::vector<std::pair<Format, std::string>>& requestLog() const { return requestLog_; }
 
   // Used by the ad objects and the second network.
   void requestLoad(const std::shared_ptr<AdObject>& ad);
@@ -268,6 +280,10 @@ class AdsSdk : public Service {
   void post(double delaySeconds, std::function<void()> fn);
   void trackBanner(const std::shared_ptr<BannerView>& b) { banners_.push_back(b); }
   void countShown(Format f) { ++shown_[static_cast<int>(f)]; }
+  void setLastNativeAd(std::shared_ptr<NativeAd> ad) { lastNative_ = std::move(ad); }
+  // Runs `fn` on a worker thread, waited for at once or, with concurrent native
+  // arrival, when the SDK closes.
+  void runOnWorker(std::function<void()> fn);
 
   void beginFrame() override;
 
@@ -290,6 +306,10 @@ class AdsSdk : public Service {
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::map<int, int> shown_;
   std::map<int, std::vector<std::string>> requests_;
+  std::vector<std::pair<Format, std::string>> requestLog_;
+  std::chrono::system_clock::time_point startUtc_ = std::chrono::system_clock::now();
+  std::vector<std::thread> workers_;
+  std::shared_ptr<NativeAd> lastNative_;
 };
 
 }  // namespace engine::ads
