@@ -16,6 +16,8 @@ constexpr const char* kDemo = R"(fresh
 boot
 frames 1
 expect scene ModeSelection
+click ?AcceptButton
+expect pref ConsentSet == 1
 click *:ModeSelection.ModeBtns[0]
 click *:ModeSelection.PlayBtn
 until scene LevelSelection max 2
