@@ -8,6 +8,7 @@
 #include "platform/gfx/camera.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
@@ -21,16 +22,331 @@ namespace {
 
 using engine::GameObject;
 using engine::Vec3;
+using Kind = TrackPiece::Kind;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTrackThickness = 0.5f;
-constexpr float kRampLength = 5;
+constexpr float kWidth = LevelBuilder::kTrackWidth;
+constexpr float kRampLength = 5;  // of the plain levels' kickers
 constexpr float kRampPitch = 12;  // degrees
-constexpr float kTriggerHeight = 5;
+constexpr float kJoint = 0.05f;   // overlap of the boxes of one piece, so bends leave no seams
+constexpr float kCalm = 20;       // of plain road between the last stunt and the finish
 
 std::string Numbered(const std::string& name, size_t i) { return name + "_" + std::to_string(i + 1); }
 
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+float Fraction(const TrackPiece& p, float along) {
+  return p.To > p.From ? std::clamp((along - p.From) / (p.To - p.From), 0.0f, 1.0f) : 0.0f;
+}
+
+// Lays a stunt course from the start on, piece after piece; `at` and `lift` are
+// where the next piece begins.
+class Course {
+ public:
+  explicit Course(TrackLayout& layout) : layout_(layout) {}
+
+  float at = 0;
+  float lift = 0;
+  float offset = 0;
+
+  Course& RoadTo(float to, float width = kWidth) {
+    if (to > at) Add(Kind::Road, to, lift, width, offset);
+    return *this;
+  }
+  Course& Road(float length, float width = kWidth) { return RoadTo(at + length, width); }
+  // Up (or down) by `rise` over `length`.
+  Course& Slope(float length, float rise, float width = kWidth) {
+    Add(Kind::Road, at + length, lift + rise, width, offset);
+    return Stunt();
+  }
+  // Sideways to `to` over `length`: a diagonal the rider steers along.
+  Course& Shift(float length, float to, float width) {
+    Add(Kind::Road, at + length, lift, width, to);
+    return Stunt();
+  }
+  // A bend of `degrees` to the right (left when negative) over `length`.
+  Course& Turn(float length, float degrees) {
+    layout_.Turns.push_back({at, at + length, degrees});
+    Add(Kind::Road, at + length, lift, kWidth, offset);
+    return Stunt();
+  }
+  // The next piece starts `height` lower: the rider rides off the edge.
+  Course& Drop(float height) {
+    lift -= height;
+    return Stunt();
+  }
+  Course& Gap(float length) {
+    at += length;
+    return Stunt();
+  }
+  // A wedge on the last `length` metres of road, its lip `rise` above it here.
+  Course& Kicker(float length, float rise, float width = kWidth) {
+    TrackPiece p;
+    p.kind = Kind::Kicker;
+    p.From = at - length;
+    p.To = at;
+    p.Lift = lift;
+    p.EndLift = lift + rise;
+    p.Width = width;
+    p.Offset = p.EndOffset = offset;
+    layout_.Pieces.push_back(p);
+    return Stunt();
+  }
+  // An obstacle on the road laid so far, `length` long from `from`.
+  Course& Block(float from, float length, float width, float side, float tall) {
+    const TrackPiece* road = layout_.RoadAt(from);
+    TrackPiece p;
+    p.kind = Kind::Block;
+    p.From = from;
+    p.To = from + length;
+    p.Lift = p.EndLift = road ? Lerp(road->Lift, road->EndLift, Fraction(*road, from)) : lift;
+    p.Width = width;
+    p.Offset = p.EndOffset = side;
+    p.Tall = tall;
+    layout_.Pieces.push_back(p);
+    featureEnd_ = std::max(featureEnd_, p.To);
+    return *this;
+  }
+  // A place to respawn at: flat, with a run-up to what comes next.
+  Course& Safe(float along) {
+    safe_.push_back(along);
+    return *this;
+  }
+  Course& TaskEnd(float along) {
+    layout_.TaskEnds.push_back(along);
+    return *this;
+  }
+  Course& Tower(float along) {
+    layout_.Towers.push_back(along);
+    return *this;
+  }
+
+  // The finish on calm road after the last stunt, the run-out past it and the
+  // checkpoints: the first just after the spawn, the rest on the safe places
+  // spread out, the last of them nearest the finish.
+  void Finish(const LevelDescription& level) {
+    layout_.Finish = std::max(level.Length - LevelBuilder::kFinishBeforeEnd, featureEnd_ + kCalm);
+    RoadTo(layout_.Finish + LevelBuilder::kFinishBeforeEnd + LevelBuilder::kRunOut);
+    layout_.End = at;
+    std::vector<float> places;
+    for (float s : safe_)
+      if (s > LevelBuilder::kFirstCheckpoint && s < layout_.Finish - 5) places.push_back(s);
+    std::sort(places.begin(), places.end());
+    layout_.Checkpoints = {LevelBuilder::kFirstCheckpoint};
+    const size_t more = std::min(places.size(), static_cast<size_t>(std::max(level.Checkpoints - 1, 0)));
+    for (size_t k = 0; k < more; ++k) layout_.Checkpoints.push_back(places[(k + 1) * places.size() / more - 1]);
+  }
+
+ private:
+  void Add(Kind kind, float to, float endLift, float width, float endOffset) {
+    TrackPiece p;
+    p.kind = kind;
+    p.From = at;
+    p.To = to;
+    p.Lift = lift;
+    p.EndLift = endLift;
+    p.Width = width;
+    p.Offset = offset;
+    p.EndOffset = endOffset;
+    layout_.Pieces.push_back(p);
+    at = to;
+    lift = endLift;
+    offset = endOffset;
+  }
+  Course& Stunt() {
+    featureEnd_ = std::max(featureEnd_, at);
+    return *this;
+  }
+
+  TrackLayout& layout_;
+  std::vector<float> safe_;
+  float featureEnd_ = 0;
+};
+
+// High over the ground: gaps, drops, steps, narrow beams and obstacles, one new
+// idea a level. `bend` is how far the beams sit or swing off the line ridden so far.
+void SkyCourse(Course& c, size_t tier, float bend) {
+  const float beam = 2.5f;
+  switch (tier) {
+    case 0:  // a climb and a drop, all wide: hold the throttle
+      c.RoadTo(45).Safe(30).Slope(15, 1.2f).Road(28).Safe(66).Drop(1.2f).Road(20).Safe(112);
+      break;
+    case 1:  // a long narrow beam, then steps down
+      c.RoadTo(40).Safe(25);
+      c.offset = bend;
+      c.Road(60, beam).Safe(104);
+      c.offset = 0;
+      c.Road(10).Drop(0.6f).Road(8).Drop(0.6f).Road(8).Drop(0.6f).Road(10).Safe(140);
+      break;
+    case 2:  // the first gap, then an obstacle to swerve around onto an offset beam
+      c.RoadTo(42).Safe(25).Kicker(5, 0.7f).Gap(5).Road(48).Safe(62);
+      c.Block(78, 1.5f, 2.7f, -1.65f, 0.9f);
+      c.offset = bend;
+      c.Road(25, beam + 0.1f);
+      c.offset = 0;
+      c.Road(12).Safe(127);
+      break;
+    case 3:  // a real kicker over a wide gap, a block before an offset beam, a climb and a drop
+      c.RoadTo(40).Safe(25).Kicker(6, 1.2f).Gap(9).Road(59).Safe(85);
+      c.Block(102, 1.5f, 2.7f, -1.65f, 0.9f);
+      c.offset = bend;
+      c.Road(25, beam);
+      c.offset = 0;
+      c.Road(10).Safe(138).Slope(12, 1.5f).Road(15).Drop(1.5f).Road(12).Safe(176);
+      break;
+    default:  // a long gap, a long drop onto a beam, then a chicane
+      c.RoadTo(35).Safe(22).Kicker(6, 1.2f).Gap(11).Road(34).Safe(60);
+      c.Drop(3).Road(45, beam).Road(20).Safe(132);
+      c.Block(150, 1.5f, 2.8f, -1.6f, 0.9f).Block(190, 1.5f, 2.8f, 1.6f, 0.9f);
+      c.RoadTo(200).Safe(205);
+      break;
+  }
+}
+
+// Near the ground on a flowing road: rollers, kickers, table-tops, bends of
+// `bend` metres' worth (each turns 6 degrees a metre) and a gap raised high enough
+// to fall through.
+void TrialCourse(Course& c, size_t tier, float height, float bend) {
+  const float raise = std::max(LevelBuilder::kGapClearance - height, 0.0f) + 1;
+  const float turn = 6 * bend;
+  auto roller = [&c] { c.Slope(8, 0.8f).Slope(8, -0.8f); };
+  auto tableTop = [&c] { c.Slope(8, 1.2f).Road(10).Slope(10, -1.2f); };
+  switch (tier) {
+    case 0:
+      c.RoadTo(40).Safe(25);
+      roller();
+      c.RoadTo(85).Safe(65);
+      roller();
+      c.Road(10).Safe(110);
+      break;
+    case 1:
+      c.RoadTo(30).Safe(20).Kicker(5, 0.8f).RoadTo(55).Safe(50).Turn(25, turn).Road(5);
+      roller();
+      roller();
+      c.Road(5).Safe(120).Turn(25, -turn);
+      break;
+    case 2:  // "a bend to carry speed through"
+      c.RoadTo(40).Safe(25);
+      tableTop();
+      c.RoadTo(75).Safe(72).Turn(30, turn).Road(10).Kicker(5, 0.8f).Road(25).Safe(140).Turn(30, -turn);
+      break;
+    case 3:  // "reach the tower", then "jump the gap" off the top of a climb
+      c.RoadTo(40).Safe(25).Turn(25, turn).Road(10).Tower(72).TaskEnd(80).Safe(78).Turn(25, -turn);
+      c.Road(5).Slope(25, raise).Gap(7).Road(25).Slope(25, -raise);
+      c.Road(10).Safe(200);
+      break;
+    default:
+      c.RoadTo(30).Safe(20).Kicker(5, 0.8f).RoadTo(50).Turn(25, turn).Road(5).Safe(78);
+      tableTop();
+      c.Road(5).Turn(40, -2 * turn).Road(10).Safe(160).Kicker(5, 0.8f).Road(20).Turn(25, turn);
+      c.Road(10).Safe(215);
+      break;
+  }
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- layout
+
+Vec3 TrackLayout::Centre(float along) const {
+  // The bends' sideways run: tan of the heading summed along, exactly for a
+  // heading that turns evenly.
+  float x = 0, at = 0, heading = 0;  // radians
+  for (const TrackTurn& turn : Turns) {
+    if (along <= at) break;
+    const float straight = std::min(along, turn.From);
+    if (straight > at) x += (straight - at) * std::tan(heading);
+    at = std::max(at, straight);
+    if (along <= turn.From) break;
+    const float end = std::min(along, turn.To);
+    const float rate = turn.Degrees * kPi / 180 / (turn.To - turn.From);
+    const float next = heading + rate * (end - turn.From);
+    x += std::fabs(rate) > 1e-7f ? (std::log(std::cos(heading)) - std::log(std::cos(next))) / rate
+                                 : (end - turn.From) * std::tan(heading);
+    at = end;
+    heading = next;
+  }
+  if (along > at) x += (along - at) * std::tan(heading);
+  return {x + Sway * std::sin(2 * kPi * along / SwayPeriod), Height, along};
+}
+
+float TrackLayout::CentreHeading(float along) const {
+  float degrees = 0;
+  for (const TrackTurn& turn : Turns)
+    degrees += turn.Degrees * std::clamp((along - turn.From) / (turn.To - turn.From), 0.0f, 1.0f);
+  const float slope = std::tan(degrees * kPi / 180) + Sway * 2 * kPi / SwayPeriod * std::cos(2 * kPi * along / SwayPeriod);
+  return std::atan(slope) * 180 / kPi;
+}
+
+bool TrackLayout::Turning(float from, float to) const {
+  return std::any_of(Turns.begin(), Turns.end(), [&](const TrackTurn& t) { return t.From < to && from < t.To; });
+}
+
+const TrackPiece* TrackLayout::RoadAt(float along) const {
+  const TrackPiece* found = nullptr;
+  for (const TrackPiece& p : Pieces)
+    if (p.kind == Kind::Road && p.From <= along && along <= p.To) found = &p;
+  return found;
+}
+
+Vec3 TrackLayout::Point(float along) const {
+  Vec3 p = Centre(along);
+  if (const TrackPiece* road = RoadAt(along)) {
+    const float t = Fraction(*road, along);
+    p.x += Lerp(road->Offset, road->EndOffset, t);
+    p.y += Lerp(road->Lift, road->EndLift, t);
+  }
+  return p;
+}
+
+float TrackLayout::Heading(float along) const {
+  float heading = CentreHeading(along);
+  if (const TrackPiece* road = RoadAt(along))
+    if (road->To > road->From)
+      heading += std::atan((road->EndOffset - road->Offset) / (road->To - road->From)) * 180 / kPi;
+  return heading;
+}
+
+TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, float height, int stuntLevels) {
+  TrackLayout layout;
+  layout.Height = height;
+  layout.SwayPeriod = std::max(level.Length, kSegmentLength);
+  const bool floating = height >= kGapClearance;
+  Course course(layout);
+  if (index < static_cast<size_t>(std::max(stuntLevels, 0))) {
+    if (floating) {
+      SkyCourse(course, index, level.Bend);
+    } else {
+      TrialCourse(course, index, height, level.Bend);
+    }
+    course.Finish(level);
+  } else {
+    // A swaying road with its kickers spread along it.
+    layout.Sway = level.Bend;
+    const float rise = kRampLength * std::sin(kRampPitch * kPi / 180);
+    for (int k = 0; k < level.Ramps; ++k) {
+      const float along = level.Length * static_cast<float>(k + 1) / static_cast<float>(level.Ramps + 1);
+      course.RoadTo(along + kRampLength / 2).Kicker(kRampLength, rise, kTrackWidth * 0.6f);
+    }
+    layout.Finish = std::max(level.Length - kFinishBeforeEnd, kFirstCheckpoint + 1);
+    course.RoadTo(layout.Finish + kFinishBeforeEnd + kRunOut);
+    layout.End = course.at;
+    const int n = std::max(level.Checkpoints, 1);
+    const float last = std::max(level.Length - 3 * kFinishBeforeEnd, kFirstCheckpoint);
+    for (int k = 0; k < n; ++k)
+      layout.Checkpoints.push_back(n == 1 ? kFirstCheckpoint
+                                          : kFirstCheckpoint + (last - kFirstCheckpoint) * k / (n - 1));
+  }
+  // Tasks the course did not place end spread along the track.
+  const size_t ends = level.Tasks.empty() ? 0 : level.Tasks.size() - 1;
+  if (layout.TaskEnds.size() > ends) layout.TaskEnds.resize(ends);
+  for (size_t t = layout.TaskEnds.size(); t < ends; ++t)
+    layout.TaskEnds.push_back(level.Length * static_cast<float>(t + 1) / static_cast<float>(level.Tasks.size()));
+  return layout;
+}
+
+// ---------------------------------------------------------------- building
 
 void LevelBuilder::awake() {
   box_ = engine::Mesh::box();
@@ -39,31 +355,11 @@ void LevelBuilder::awake() {
   FillController(built);
 }
 
-Vec3 LevelBuilder::PointAt(const LevelDescription& level, float along) const {
-  const float length = std::max(level.Length, kSegmentLength);
-  return {level.Bend * std::sin(2 * kPi * along / length), Height, along};
-}
-
-float LevelBuilder::HeadingAt(const LevelDescription& level, float along) const {
-  const float length = std::max(level.Length, kSegmentLength);
-  const float slope = level.Bend * 2 * kPi / length * std::cos(2 * kPi * along / length);
-  return std::atan(slope) * 180 / kPi;
-}
-
-std::vector<float> LevelBuilder::CheckpointPlaces(const LevelDescription& level) {
-  std::vector<float> places;
-  const int n = std::max(level.Checkpoints, 1);
-  const float last = std::max(level.Length - 3 * kFinishBeforeEnd, kFirstCheckpoint);
-  for (int k = 0; k < n; ++k)
-    places.push_back(n == 1 ? kFirstCheckpoint : kFirstCheckpoint + (last - kFirstCheckpoint) * k / (n - 1));
-  return places;
-}
-
-std::unique_ptr<GameObject> LevelBuilder::OnTrack(const std::string& name, const LevelDescription& level,
-                                                  float along, float lift) const {
+std::unique_ptr<GameObject> LevelBuilder::OnTrack(const std::string& name, const TrackLayout& layout, float along,
+                                                  float lift) const {
   auto go = std::make_unique<GameObject>(name);
-  go->transform().setLocalPosition(PointAt(level, along) + Vec3{0, lift, 0});
-  go->transform().setLocalEulerAngles({0, HeadingAt(level, along), 0});
+  go->transform().setLocalPosition(layout.Point(along) + Vec3{0, lift, 0});
+  go->transform().setLocalEulerAngles({0, layout.Heading(along), 0});
   return go;
 }
 
@@ -88,61 +384,148 @@ void LevelBuilder::AddGate(GameObject& go, const std::shared_ptr<engine::Materia
   AddBox(*banner, material, false);
 }
 
-void LevelBuilder::AddTrigger(GameObject& go, const Vec3& size, const Vec3& center) {
+void LevelBuilder::AddTrigger(GameObject& go, float width) {
   // Triggers stay out of the crash ray's way.
   go.layer = engine::kIgnoreRaycastLayer;
   auto* c = go.addComponent<engine::BoxCollider>();
   c->isTrigger = true;
-  c->size = size;
-  c->center = center;
+  c->size = {width, kTriggerHeight, 1};
+  c->center = {0, kTriggerHeight / 2 - SpawnLift, 0};
 }
 
-void LevelBuilder::BuildTrack(GameObject& parent, const LevelDescription& level) {
-  GameObject* track = parent.createChild("Track");
-  const int segments = std::max(1, static_cast<int>(std::ceil(level.Length / kSegmentLength)));
-  for (int s = 0; s < segments; ++s) {
-    const float along = (static_cast<float>(s) + 0.5f) * kSegmentLength;
-    auto seg = OnTrack(Numbered("Segment", static_cast<size_t>(s)), level, along, -kTrackThickness / 2);
+void LevelBuilder::BuildSurface(GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                                const std::string& name) {
+  // Near the ground a raised road stands on a bank down to it, only to look at:
+  // a rider who leaves the road falls through it to the ground.
+  const bool banked = layout.Height < kGapClearance;
+  auto surface = [&](float along) {
+    const float t = Fraction(piece, along);
+    return layout.Centre(along) + Vec3{Lerp(piece.Offset, piece.EndOffset, t), Lerp(piece.Lift, piece.EndLift, t), 0};
+  };
+  // Short boxes in bends, so their outer corners leave no notches.
+  const float chunk = layout.Turning(piece.From, piece.To) ? kSegmentLength / 4 : kSegmentLength;
+  const int n = std::max(1, static_cast<int>(std::ceil((piece.To - piece.From) / chunk - 1e-3f)));
+  for (int k = 0; k < n; ++k) {
+    const float a = Lerp(piece.From, piece.To, static_cast<float>(k) / n) - (k > 0 ? kJoint : 0);
+    const float b = Lerp(piece.From, piece.To, static_cast<float>(k + 1) / n) + (k + 1 < n ? kJoint : 0);
+    const Vec3 from = surface(a), to = surface(b);
+    const Vec3 along = to - from;
+    const engine::Quat facing = engine::Quat::lookRotation(along.normalized(), Vec3::up());
+    GameObject* seg = parent.createChild(n == 1 ? name : name + "." + std::to_string(k + 1));
     seg->layer = RayCast::kTrackLayer;
-    // A little longer than the spacing so bends leave no seams.
-    seg->transform().setLocalScale({kTrackWidth, kTrackThickness, kSegmentLength * 1.05f});
+    seg->transform().setLocalRotation(facing);
+    seg->transform().setLocalPosition((from + to) * 0.5f - facing * Vec3::up() * (kTrackThickness / 2));
+    seg->transform().setLocalScale({piece.Width, kTrackThickness, along.length()});
     AddBox(*seg, TrackMaterial, true);
-    track->addChild(std::move(seg));
-  }
-  for (int k = 0; k < level.Ramps; ++k) {
-    const float along = level.Length * static_cast<float>(k + 1) / static_cast<float>(level.Ramps + 1);
-    const float rise = kRampLength * std::sin(kRampPitch * kPi / 180);
-    auto ramp = OnTrack(Numbered("Ramp", static_cast<size_t>(k)), level, along, rise / 2 - kTrackThickness / 2);
-    ramp->layer = RayCast::kTrackLayer;
-    ramp->transform().setLocalEulerAngles({-kRampPitch, HeadingAt(level, along), 0});
-    ramp->transform().setLocalScale({kTrackWidth * 0.6f, kTrackThickness, kRampLength});
-    AddBox(*ramp, TrackMaterial, true);
-    track->addChild(std::move(ramp));
+    if (banked) BuildBank(parent, from, to, piece.Width, seg->name);
   }
 }
 
-void LevelBuilder::BuildGround(GameObject& parent, const LevelDescription& level) {
+void LevelBuilder::BuildBank(GameObject& parent, const Vec3& from, const Vec3& to, float width,
+                             const std::string& name) {
+  const float low = std::min(from.y, to.y) - kTrackThickness;
+  const float rise = std::fabs(to.y - from.y);
+  const Vec3 flat{to.x - from.x, 0, to.z - from.z};
+  const float heading = std::atan2(flat.x, flat.z) * 180 / kPi;
+  const Vec3 middle = (from + to) * 0.5f;
+  if (low > 0) {
+    GameObject* bank = parent.createChild(name + ".Bank");
+    bank->transform().setLocalPosition({middle.x, low / 2, middle.z});
+    bank->transform().setLocalEulerAngles({0, heading, 0});
+    bank->transform().setLocalScale({width, low, flat.length()});
+    AddBox(*bank, GroundMaterial, false);
+  }
+  if (rise > 0.01f) {
+    // The wedge under a slope rises the way the road does.
+    GameObject* wedge = parent.createChild(name + ".Slope");
+    wedge->transform().setLocalPosition({middle.x, std::max(low, 0.0f) + rise / 2, middle.z});
+    wedge->transform().setLocalEulerAngles({0, to.y > from.y ? heading : heading + 180, 0});
+    auto* renderer = wedge->addComponent<engine::MeshRenderer>();
+    renderer->mesh = engine::Mesh::ramp({width, rise, flat.length()});
+    if (GroundMaterial) renderer->materials = {GroundMaterial};
+  }
+}
+
+void LevelBuilder::BuildKicker(GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                               const std::string& name) {
+  const float middle = (piece.From + piece.To) / 2;
+  const Vec3 size{piece.Width, piece.EndLift - piece.Lift, piece.To - piece.From};
+  GameObject* kicker = parent.createChild(name);
+  kicker->layer = RayCast::kTrackLayer;
+  kicker->transform().setLocalPosition(layout.Centre(middle) + Vec3{piece.Offset, piece.Lift + size.y / 2, 0});
+  kicker->transform().setLocalEulerAngles({0, layout.Heading(middle), 0});
+  auto mesh = engine::Mesh::ramp(size);
+  auto* renderer = kicker->addComponent<engine::MeshRenderer>();
+  renderer->mesh = mesh;
+  if (KickerMaterial) renderer->materials = {KickerMaterial};
+  auto* collider = kicker->addComponent<engine::MeshCollider>();
+  collider->vertices = mesh->positions;
+  collider->triangles.assign(mesh->indices.begin(), mesh->indices.end());
+  collider->convex = true;
+}
+
+void LevelBuilder::BuildBlock(GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                              const std::string& name) {
+  // Off the track layer, like the patch it stands on: a bike over either is a crash.
+  auto place = [&](GameObject& go, float from, float to, float width, float tall, float lift) {
+    const float middle = (from + to) / 2;
+    go.transform().setLocalPosition(layout.Centre(middle) + Vec3{piece.Offset, piece.Lift + lift, 0});
+    go.transform().setLocalEulerAngles({0, layout.Heading(middle), 0});
+    go.transform().setLocalScale({width, tall, to - from});
+  };
+  GameObject* block = parent.createChild(name);
+  place(*block, piece.From, piece.To, piece.Width, piece.Tall, piece.Tall / 2);
+  AddBox(*block, ObstacleMaterial, true);
+  GameObject* hazard = parent.createChild(name + ".Hazard");
+  place(*hazard, piece.From - kHazardLead, piece.To, piece.Width + 2 * kHazardMargin, 0.04f, 0.02f);
+  AddBox(*hazard, HazardMaterial, true);
+}
+
+void LevelBuilder::BuildTrack(GameObject& parent, const TrackLayout& layout) {
+  GameObject* track = parent.createChild("Track");
+  size_t roads = 0, kickers = 0, blocks = 0;
+  for (const TrackPiece& piece : layout.Pieces) {
+    switch (piece.kind) {
+      case Kind::Road: BuildSurface(*track, layout, piece, Numbered("Segment", roads++)); break;
+      case Kind::Kicker: BuildKicker(*track, layout, piece, Numbered("Ramp", kickers++)); break;
+      case Kind::Block: BuildBlock(*track, layout, piece, Numbered("Block", blocks++)); break;
+    }
+  }
+  for (size_t t = 0; t < layout.Towers.size(); ++t) {
+    // A landmark on the ground beside the track, out of the way.
+    const float along = layout.Towers[t];
+    const float tall = layout.Height + 10;
+    GameObject* tower = track->createChild(Numbered("Tower", t));
+    tower->transform().setLocalPosition(layout.Centre(along) + Vec3{kTrackWidth / 2 + 5, tall / 2 - layout.Height, 0});
+    tower->transform().setLocalScale({2.5f, tall, 2.5f});
+    AddBox(*tower, ObstacleMaterial, false);
+  }
+}
+
+void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
   // Off the track layer: landing here is a crash.
   GameObject* ground = parent.createChild("Ground");
-  ground->transform().setLocalPosition({0, -kTrackThickness, level.Length / 2});
-  ground->transform().setLocalScale({2 * kGroundMargin, 2 * kTrackThickness, level.Length + 2 * kGroundMargin});
+  ground->transform().setLocalPosition({0, -kTrackThickness, layout.End / 2});
+  ground->transform().setLocalScale({2 * kGroundMargin, 2 * kTrackThickness, layout.End + 2 * kGroundMargin});
   AddBox(*ground, GroundMaterial, true);
 }
 
-GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const LevelDescription& level) {
+GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const TrackLayout& layout) {
   GameObject* container = parent.createChild("CheckPoints");
-  const std::vector<float> places = CheckpointPlaces(level);
-  for (size_t k = 0; k < places.size(); ++k) {
-    auto cp = OnTrack(Numbered("CP", k), level, places[k], SpawnLift);
+  for (size_t k = 0; k < layout.Checkpoints.size(); ++k) {
+    const float along = layout.Checkpoints[k];
+    const TrackPiece* road = layout.RoadAt(along);
+    const float width = road ? road->Width : kTrackWidth;
+    auto cp = OnTrack(Numbered("CP", k), layout, along, SpawnLift);
     cp->tag = "CP";
-    AddTrigger(*cp, {kTrackWidth + 2, kTriggerHeight, 1}, {0, kTriggerHeight / 2 - SpawnLift, 0});
-    AddGate(*cp, CheckpointMaterial, kTrackWidth);
+    AddTrigger(*cp, width + 2);
+    AddGate(*cp, CheckpointMaterial, width);
     container->addChild(std::move(cp));
   }
   return container;
 }
 
-void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level) {
+void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level, const TrackLayout& layout) {
   GameObject* tasks = parent.createChild("Tasks");
   auto* controller = tasks->addComponent<TaskController>();
   controller->Fader = Fader;
@@ -151,47 +534,46 @@ void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level)
     task->setActive(t == 0);
     task->addComponent<engine::Canvas>()->sortingOrder = 5;
     GameObject* label = task->createChild("Objective");
-    auto* layout = label->addComponent<engine::RectLayout>();
-    layout->anchorMin = layout->anchorMax = {0.5f, 1};
-    layout->pivot = {0.5f, 1};
-    layout->anchoredPosition = {0, -150};
-    layout->sizeDelta = {1000, 60};
+    auto* layout2d = label->addComponent<engine::RectLayout>();
+    layout2d->anchorMin = layout2d->anchorMax = {0.5f, 1};
+    layout2d->pivot = {0.5f, 1};
+    layout2d->anchoredPosition = {0, -150};
+    layout2d->sizeDelta = {1000, 60};
     auto* text = label->addComponent<engine::Text>();
     text->text = "Task " + std::to_string(t + 1) + "/" + std::to_string(level.Tasks.size()) + ": " + level.Tasks[t];
     text->fontSize = 40;
     text->bold = true;
     text->alignment = engine::TextAnchor::MiddleCenter;
     // Every task but the last ends at a trigger further down the track.
-    if (t + 1 < level.Tasks.size()) {
-      const float along = level.Length * static_cast<float>(t + 1) / static_cast<float>(level.Tasks.size());
-      auto trigger = OnTrack("TaskUpdate", level, along, SpawnLift);
-      AddTrigger(*trigger, {kTrackWidth + 2, kTriggerHeight, 1}, {0, kTriggerHeight / 2 - SpawnLift, 0});
+    if (t < layout.TaskEnds.size()) {
+      auto trigger = OnTrack("TaskUpdate", layout, layout.TaskEnds[t], SpawnLift);
+      AddTrigger(*trigger, kTrackWidth + 2);
       task->addChild(std::move(trigger));
     }
   }
 }
 
 LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescription& level) {
+  const TrackLayout layout = Layout(level, index, Height, StuntLevels);
   Built b;
   auto root = std::make_unique<GameObject>(Numbered("Level", index));
   root->setActive(false);
-  BuildTrack(*root, level);
-  BuildGround(*root, level);
-  b.checkpoints = BuildCheckpoints(*root, level);
+  BuildTrack(*root, layout);
+  BuildGround(*root, layout);
+  b.checkpoints = BuildCheckpoints(*root, layout);
 
-  auto start = OnTrack("StartPoint", level, 4, SpawnLift);
+  auto start = OnTrack("StartPoint", layout, layout.Start, SpawnLift);
   AddGate(*start, StartMaterial, kTrackWidth);
   b.start = root->addChild(std::move(start));
 
-  const float finishAt = std::max(level.Length - kFinishBeforeEnd, kFirstCheckpoint + 1);
-  auto finish = OnTrack("FinishPoint", level, finishAt, SpawnLift);
+  auto finish = OnTrack("FinishPoint", layout, layout.Finish, SpawnLift);
   finish->setActive(false);
   AddGate(*finish, FinishMaterial, kTrackWidth + 1);
   b.finish = root->addChild(std::move(finish));
 
-  auto line = OnTrack("FinishLine", level, finishAt + 1, SpawnLift);
+  auto line = OnTrack("FinishLine", layout, layout.Finish + 1, SpawnLift);
   line->tag = "Finish";
-  AddTrigger(*line, {kTrackWidth + 4, kTriggerHeight, 1}, {0, kTriggerHeight / 2 - SpawnLift, 0});
+  AddTrigger(*line, kTrackWidth + 4);
   GameObject* cheer = line->createChild("Celebration");
   cheer->setActive(false);
   cheer->transform().setLocalPosition({0, kTriggerHeight, 0});
@@ -201,17 +583,17 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
 
   auto cam = std::make_unique<GameObject>("FinishCam");
   cam->setActive(false);
-  const Vec3 finishPoint = PointAt(level, finishAt);
+  const Vec3 finishPoint = layout.Point(layout.Finish);
   cam->transform().setLocalPosition(finishPoint + Vec3{9, 4, 9});
   cam->transform().lookAt(finishPoint);
   cam->addComponent<engine::Camera>()->depth = 2;
   b.finishCam = root->addChild(std::move(cam));
 
-  if (!level.Tasks.empty()) BuildTasks(*root, level);
+  if (!level.Tasks.empty()) BuildTasks(*root, level, layout);
 
   b.level = LevelContainer ? LevelContainer->addChild(std::move(root)) : nullptr;
 
-  auto position = OnTrack(Numbered("Position", index), level, 2, SpawnLift);
+  auto position = OnTrack(Numbered("Position", index), layout, layout.Spawn, SpawnLift);
   b.position = PositionContainer ? PositionContainer->addChild(std::move(position)) : nullptr;
   return b;
 }

@@ -16,9 +16,9 @@ class gameManager;
 
 // The compact description of one level, from which its objects are built.
 struct LevelDescription {
-  float Length = 150;                // metres of track
+  float Length = 150;                // metres of track up to just past the finish
   int Checkpoints = 2;
-  float Bend = 0;                    // how far the track sways sideways, metres
+  float Bend = 0;                    // how far the track sways or jogs sideways, metres
   int Ramps = 0;                     // kickers spread along the track
   float Time = 0;                    // seconds on the level timer; 0: no timer
   std::vector<std::string> Tasks;    // objective tasks, in order; empty: no tasks
@@ -35,17 +35,70 @@ struct LevelDescription {
   }
 };
 
+// One solid part of a level's track over the stretch [From, To] metres along it.
+// Roads and kickers are ridden (the track layer); a block is an obstacle off it.
+struct TrackPiece {
+  enum class Kind { Road, Kicker, Block };
+  Kind kind = Kind::Road;
+  float From = 0, To = 0;
+  float Lift = 0, EndLift = 0;  // of the surface above the builder's Height, at From and To
+  float Width = 6;
+  float Offset = 0, EndOffset = 0;  // of the piece's middle from the centre line, metres to the right
+  float Tall = 0;    // of a block, above the surface it stands on
+};
+
+// A bend of the centre line: its heading turns by Degrees (positive: to the right)
+// evenly over the stretch [From, To].
+struct TrackTurn {
+  float From = 0, To = 0;
+  float Degrees = 0;
+};
+
+// Where everything of one level goes, worked out from its description alone.
+struct TrackLayout {
+  float Height = 0;      // of the unlifted surface above the ground
+  float Sway = 0;        // sideways swing of the centre line, metres
+  float SwayPeriod = 1;  // metres along one full swing
+  std::vector<TrackTurn> Turns;  // in riding order, apart
+  std::vector<TrackPiece> Pieces;
+  std::vector<float> Checkpoints;  // metres along, in riding order
+  std::vector<float> TaskEnds;     // where each task but the last is done
+  std::vector<float> Towers;       // landmarks beside the track
+  float Spawn = 2;
+  float Start = 4;
+  float Finish = 0;
+  float End = 0;  // of the run-out past the finish
+
+  // The road piece under a place along the track (the last one listed there), if any.
+  const TrackPiece* RoadAt(float along) const;
+  // The middle of the surface at a place along the track, and the heading there (degrees).
+  engine::Vec3 Point(float along) const;
+  float Heading(float along) const;
+  // The centre line before lifts and offsets, and its heading (degrees).
+  engine::Vec3 Centre(float along) const;
+  float CentreHeading(float along) const;
+  // Whether a stretch of the track lies in a bend.
+  bool Turning(float from, float to) const;
+};
+
 // Builds one mode's levels when the scene loads, from a list of descriptions: under
 // LevelContainer one inactive level per description (track on the track layer over
 // a ground plane, checkpoints, start and finish markers, the finish trigger and
 // camera, and the tasks of a task level), under PositionContainer its spawn marker. When this is
 // the mode the player chose, it also fills the controller's level data and texts.
 // It wakes before the controller so everything exists before the level set-up.
+//
+// The first StuntLevels levels are laid out as stunt courses that grow harder with
+// the index: kickers over gaps, drops, steps, narrow beams and obstacles where the
+// track floats high enough that the ground is out of the crash ray's reach, and
+// rollers, table-tops and raised gaps on a swaying road near the ground. The others
+// are a plain swaying road with kickers.
 class LevelBuilder : public engine::Component {
  public:
   int Mode = 0;
   float Height = 0;        // of the track's surface above the ground
   float SpawnLift = 0.6f;  // of the spawn and respawn points above the surface
+  int StuntLevels = 5;
   engine::Handle<engine::GameObject> LevelContainer;
   engine::Handle<engine::GameObject> PositionContainer;
   engine::Handle<gameManager> Controller;
@@ -55,26 +108,35 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Material> StartMaterial;
   std::shared_ptr<engine::Material> FinishMaterial;
   std::shared_ptr<engine::Material> GroundMaterial;
+  std::shared_ptr<engine::Material> KickerMaterial;
+  std::shared_ptr<engine::Material> ObstacleMaterial;
+  std::shared_ptr<engine::Material> HazardMaterial;
   std::vector<LevelDescription> Levels;
 
   static constexpr float kTrackWidth = 6;
   static constexpr float kSegmentLength = 10;
   static constexpr float kFirstCheckpoint = 10;  // passed at once after the spawn
   static constexpr float kFinishBeforeEnd = 10;
+  static constexpr float kRunOut = 40;         // of track past the end, to stop on after the finish
   static constexpr float kGroundMargin = 100;  // of ground around the track, metres
+  static constexpr float kTriggerHeight = 6;   // of checkpoint, task and finish volumes above the surface
+  // Gaps only where the ground lies beyond the crash ray of a bike over them.
+  static constexpr float kGapClearance = 3;
+  // A block stands on a hazard patch (off the track layer too) this much larger:
+  // ahead of it and to either side.
+  static constexpr float kHazardLead = 2.5f;
+  static constexpr float kHazardMargin = 0.4f;
 
   void awake() override;
 
-  // A point on the centre line of a level's surface, metres along it, and its heading.
-  engine::Vec3 PointAt(const LevelDescription& level, float along) const;
-  float HeadingAt(const LevelDescription& level, float along) const;
-  // Metres along the track of each checkpoint.
-  static std::vector<float> CheckpointPlaces(const LevelDescription& level);
+  // The layout of the level at `index` of a builder at `height`.
+  static TrackLayout Layout(const LevelDescription& level, size_t index, float height, int stuntLevels);
 
   static void reflect(engine::TypeBuilder<LevelBuilder>& r) {
     r.field("Mode", &LevelBuilder::Mode)
         .field("Height", &LevelBuilder::Height)
         .field("SpawnLift", &LevelBuilder::SpawnLift)
+        .field("StuntLevels", &LevelBuilder::StuntLevels)
         .field("LevelContainer", &LevelBuilder::LevelContainer)
         .field("PositionContainer", &LevelBuilder::PositionContainer)
         .field("Controller", &LevelBuilder::Controller)
@@ -84,6 +146,9 @@ class LevelBuilder : public engine::Component {
         .field("StartMaterial", &LevelBuilder::StartMaterial)
         .field("FinishMaterial", &LevelBuilder::FinishMaterial)
         .field("GroundMaterial", &LevelBuilder::GroundMaterial)
+        .field("KickerMaterial", &LevelBuilder::KickerMaterial)
+        .field("ObstacleMaterial", &LevelBuilder::ObstacleMaterial)
+        .field("HazardMaterial", &LevelBuilder::HazardMaterial)
         .field("Levels", &LevelBuilder::Levels);
   }
 
@@ -98,18 +163,26 @@ class LevelBuilder : public engine::Component {
   };
 
   Built BuildLevel(size_t index, const LevelDescription& level);
-  void BuildTrack(engine::GameObject& parent, const LevelDescription& level);
-  void BuildGround(engine::GameObject& parent, const LevelDescription& level);
-  engine::GameObject* BuildCheckpoints(engine::GameObject& parent, const LevelDescription& level);
-  void BuildTasks(engine::GameObject& parent, const LevelDescription& level);
+  void BuildTrack(engine::GameObject& parent, const TrackLayout& layout);
+  void BuildSurface(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                    const std::string& name);
+  void BuildBank(engine::GameObject& parent, const engine::Vec3& from, const engine::Vec3& to, float width,
+                 const std::string& name);
+  void BuildKicker(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                   const std::string& name);
+  void BuildBlock(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                  const std::string& name);
+  void BuildGround(engine::GameObject& parent, const TrackLayout& layout);
+  engine::GameObject* BuildCheckpoints(engine::GameObject& parent, const TrackLayout& layout);
+  void BuildTasks(engine::GameObject& parent, const LevelDescription& level, const TrackLayout& layout);
   void FillController(const std::vector<Built>& built);
 
   // A detached object at a place on the track, facing along it.
-  std::unique_ptr<engine::GameObject> OnTrack(const std::string& name, const LevelDescription& level, float along,
+  std::unique_ptr<engine::GameObject> OnTrack(const std::string& name, const TrackLayout& layout, float along,
                                               float lift) const;
   void AddBox(engine::GameObject& go, const std::shared_ptr<engine::Material>& material, bool solid);
   void AddGate(engine::GameObject& go, const std::shared_ptr<engine::Material>& material, float width);
-  void AddTrigger(engine::GameObject& go, const engine::Vec3& size, const engine::Vec3& center);
+  void AddTrigger(engine::GameObject& go, float width);
 
   std::shared_ptr<engine::Mesh> box_;
 };

@@ -1,6 +1,9 @@
 // Levels built from their descriptions: the objects the controller and the rider
-// tracker expect, on the right layers, and the controller's data for the chosen mode.
+// tracker expect, on the right layers, the controller's data for the chosen mode,
+// and tracks that can be ridden from the spawn to past the finish.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
@@ -19,6 +22,9 @@ namespace {
 
 using engine::GameObject;
 using engine::Vec3;
+
+constexpr float kSkyHeight = 12;
+constexpr float kTrialHeight = 0.3f;
 
 LevelDescription Plain() {
   LevelDescription d;
@@ -40,18 +46,38 @@ LevelDescription Winding() {
   return d;
 }
 
-class LevelBuilderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+LevelDescription Describe(float length, int checkpoints, float bend, int ramps, std::vector<std::string> tasks = {}) {
+  LevelDescription d;
+  d.Length = length;
+  d.Checkpoints = checkpoints;
+  d.Bend = bend;
+  d.Ramps = ramps;
+  d.Tasks = std::move(tasks);
+  return d;
+}
+
+// The gameplay scene's first levels: five stunt courses and the first plain level.
+std::vector<LevelDescription> SceneLevels(int mode) {
+  std::vector<LevelDescription> levels = {Describe(150, 2, 0, 0), Describe(174, 2, 0.6f, 0),
+                                          Describe(197, 2, 1.2f, 0), Describe(221, 2, 1.8f, 1),
+                                          Describe(245, 2, 2.4f, 1), Describe(268, 3, 3, 1)};
+  if (mode == 1) levels[3].Tasks = {"reach the tower", "jump the gap"};
+  return levels;
+}
+
+// A scene of two builders, a sky one and a near-ground one, under one controller.
+class Levels {
+ public:
+  Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel) {
     engine::Log::setEcho(false);
     engine::Prefs::use(store_.get());
     engine::Prefs::setInt("FirstPlay", 1);
-    engine::Prefs::setInt("Level_Number", 2);
-    engine::Prefs::setInt("SceneNumber", 1);
+    engine::Prefs::setInt("Level_Number", chosenLevel);
+    engine::Prefs::setInt("SceneNumber", chosenMode);
     engine_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
     engine_.setBuildOrder({"05_GamePlay"});
-    engine_.setSceneBuilder([](engine::Engine&, const std::string&, std::vector<std::unique_ptr<GameObject>>& roots,
-                               std::string&) {
+    engine_.setSceneBuilder([sky, trial](engine::Engine&, const std::string&,
+                                         std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
       auto root = std::make_unique<GameObject>("GamePlay");
       auto* gm = root->createChild("GameManager")->addComponent<gameManager>();
       for (int m = 0; m < 2; ++m) {
@@ -63,28 +89,52 @@ class LevelBuilderTest : public ::testing::Test {
         gm->ModePositionContainer.emplace_back(positions);
         auto* b = root->createChild("Builder" + std::to_string(m))->addComponent<LevelBuilder>();
         b->Mode = m;
-        b->Height = m == 0 ? 12.0f : 0.3f;
+        b->Height = m == 0 ? kSkyHeight : kTrialHeight;
         b->LevelContainer = levels;
         b->PositionContainer = positions;
         b->Controller = gm;
-        b->Levels = m == 0 ? std::vector<LevelDescription>{Plain(), Plain(), Plain()}
-                           : std::vector<LevelDescription>{Plain(), Winding()};
+        b->Levels = m == 0 ? sky : trial;
       }
       roots.push_back(std::move(root));
       return true;
     });
-    ASSERT_TRUE(engine_.loadSceneNow("05_GamePlay"));
+    EXPECT_TRUE(engine_.loadSceneNow("05_GamePlay"));
     engine_.step(1.0 / 60);
   }
-  void TearDown() override { engine::Prefs::use(nullptr); }
+  ~Levels() { engine::Prefs::use(nullptr); }
 
   gameManager& gm() { return *gameManager::instance; }
   LevelBuilder& builder(int mode) {
     return *engine_.find("Builder" + std::to_string(mode))->getComponent<LevelBuilder>();
   }
+  GameObject* level(int mode, size_t index) { return gm().ModeContainer[static_cast<size_t>(mode)]->child(index); }
+  // Only this level of this mode switched on, so rays meet nothing else.
+  void Show(int mode, size_t index) {
+    for (int m = 0; m < 2; ++m) {
+      GameObject* container = gm().ModeContainer[static_cast<size_t>(m)].get();
+      container->setActive(m == mode);
+      for (size_t i = 0; i < container->childCount(); ++i) container->child(i)->setActive(m == mode && i == index);
+    }
+    engine_.step(1.0 / 60);
+  }
+  // What a ray straight down from above a point meets first, if anything within `depth`.
+  bool Down(const Vec3& at, float depth, engine::RaycastHit& hit) {
+    return engine_.service<engine::Physics>().raycast(at + Vec3{0, 1, 0}, Vec3{0, -1, 0}, depth + 1, hit);
+  }
 
   std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::inMemory();
   engine::Engine engine_;
+};
+
+Vec3 RightOf(float headingDegrees) {
+  const float h = headingDegrees * 3.14159265f / 180;
+  return {std::cos(h), 0, -std::sin(h)};
+}
+
+class LevelBuilderTest : public ::testing::Test {
+ protected:
+  Levels scene_{{Plain(), Plain(), Plain()}, {Plain(), Winding()}, 1, 2};
+  gameManager& gm() { return scene_.gm(); }
 };
 
 TEST_F(LevelBuilderTest, BuildsEveryLevelOfEveryModeInactiveWithItsSpawnMarker) {
@@ -150,22 +200,6 @@ TEST_F(LevelBuilderTest, CheckpointsAreTaggedTriggersInRidingOrderAndTheFinishCo
   EXPECT_FALSE(line->child(0)->activeSelf());
 }
 
-TEST_F(LevelBuilderTest, SpawnAndCheckpointsStandOverTheTrackLayerAndItsEdgesDoNot) {
-  auto& physics = engine_.service<engine::Physics>();
-  const LevelsData& winding = gm().AllLevelsData[1];
-  std::vector<GameObject*> points{winding.LevelsPosition.get()};
-  for (auto& cp : winding.CheckPointContainer->children()) points.push_back(cp.get());
-  for (GameObject* p : points) {
-    SCOPED_TRACE(p->name);
-    engine::RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(p->transform().position(), -p->transform().up(), 2, hit));
-    EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
-    const Vec3 aside = p->transform().position() + p->transform().right() * (LevelBuilder::kTrackWidth / 2 + 1);
-    engine::RaycastHit none;
-    EXPECT_FALSE(physics.raycast(aside, Vec3{0, -1, 0}, 2, none) && none.layer == RayCast::kTrackLayer);
-  }
-}
-
 TEST_F(LevelBuilderTest, TaskLevelsGetAControllerWithOneTaskPerObjectiveAndTheirTriggers) {
   GameObject* tasks = gm().ModeContainer[1]->child(1)->find("Tasks");
   ASSERT_NE(tasks, nullptr);
@@ -182,15 +216,168 @@ TEST_F(LevelBuilderTest, TaskLevelsGetAControllerWithOneTaskPerObjectiveAndTheir
   EXPECT_EQ(gm().ModeContainer[1]->child(0)->find("Tasks"), nullptr);
 }
 
-TEST(LevelBuilderPlaces, CheckpointsSpreadFromTheFirstToNearTheEnd) {
-  LevelDescription d;
-  d.Length = 200;
-  for (int n : {1, 2, 6}) {
-    d.Checkpoints = n;
-    const auto places = LevelBuilder::CheckpointPlaces(d);
-    ASSERT_EQ(places.size(), static_cast<size_t>(n));
-    EXPECT_FLOAT_EQ(places.front(), LevelBuilder::kFirstCheckpoint);
-    EXPECT_LT(places.back(), d.Length - LevelBuilder::kFinishBeforeEnd);
+// ---------------------------------------------------------------- the scene's levels
+
+class SceneLevelsTest : public ::testing::Test {
+ protected:
+  Levels scene_{SceneLevels(0), SceneLevels(1), 0, 1};
+
+  TrackLayout LayoutOf(int mode, size_t index) {
+    LevelBuilder& b = scene_.builder(mode);
+    return LevelBuilder::Layout(b.Levels[index], index, b.Height, b.StuntLevels);
+  }
+  template <class F>
+  void EachLevel(F check) {
+    for (int mode : {0, 1})
+      for (size_t i = 0; i < scene_.builder(mode).Levels.size(); ++i) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(i + 1));
+        scene_.Show(mode, i);
+        check(mode, i, LayoutOf(mode, i));
+      }
+  }
+};
+
+// What covers a place on the road besides the road itself: a kicker or an obstacle.
+const TrackPiece* CoverAt(const TrackLayout& layout, float along, float side) {
+  for (const TrackPiece& p : layout.Pieces) {
+    if (p.kind == TrackPiece::Kind::Road) continue;
+    const bool block = p.kind == TrackPiece::Kind::Block;
+    const float from = block ? p.From - LevelBuilder::kHazardLead : p.From;
+    const float half = p.Width / 2 + (block ? LevelBuilder::kHazardMargin : 0);
+    if (along >= from - 0.1f && along <= p.To + 0.1f && std::fabs(side - p.Offset) <= half + 0.1f) return &p;
+  }
+  return nullptr;
+}
+
+// The lift of the road that ends last before a place along the track.
+float LiftBefore(const TrackLayout& layout, float along) {
+  const TrackPiece* last = nullptr;
+  for (const TrackPiece& p : layout.Pieces)
+    if (p.kind == TrackPiece::Kind::Road && p.To <= along && (!last || p.To > last->To)) last = &p;
+  return last ? last->EndLift : 0;
+}
+
+TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfTheRunOutSaveAtItsGaps) {
+  EachLevel([&](int, size_t, const TrackLayout& layout) {
+    int holes = 0, wide = 0, covered = 0;
+    for (float s = 0.25f; s < layout.End; s += 1) {
+      const TrackPiece* road = layout.RoadAt(s);
+      const Vec3 middle = layout.Point(s);
+      if (!road) {
+        // A gap: nothing to land on below, and the ground out of the crash ray's reach.
+        engine::RaycastHit hit;
+        const bool meets = scene_.Down(middle + Vec3{0, LiftBefore(layout, s), 0}, 60, hit);
+        EXPECT_FALSE(meets && hit.layer == RayCast::kTrackLayer) << "at " << s;
+        EXPECT_GE(layout.Height + LiftBefore(layout, s), LevelBuilder::kGapClearance) << "at " << s;
+        continue;
+      }
+      const float reach = road->Width / 2 - 0.2f;
+      const float offset = road->Offset + (road->EndOffset - road->Offset) * (s - road->From) / (road->To - road->From);
+      for (float side : {-reach, 0.0f, reach, -reach - 0.6f, reach + 0.6f}) {
+        engine::RaycastHit hit;
+        const Vec3 at = middle + RightOf(layout.Heading(s)) * side;
+        const bool meets = scene_.Down(at, 0.6f, hit);
+        const TrackPiece* cover = CoverAt(layout, s, offset + side);
+        if (std::fabs(side) > reach) {
+          // Beside the road there is nothing to ride on.
+          if (meets && hit.layer == RayCast::kTrackLayer && !cover) ++wide;
+        } else if (cover) {
+          ++covered;
+          const bool block = cover->kind == TrackPiece::Kind::Block;
+          if (!meets || (hit.layer == RayCast::kTrackLayer) == block) ++holes;
+        } else if (!meets || hit.layer != RayCast::kTrackLayer || std::fabs(hit.point.y - at.y) > 0.1f) {
+          ++holes;
+        }
+      }
+    }
+    EXPECT_EQ(holes, 0);
+    EXPECT_EQ(wide, 0);
+    EXPECT_GE(layout.End, layout.Finish + LevelBuilder::kRunOut);
+    (void)covered;
+  });
+}
+
+TEST_F(SceneLevelsTest, CheckpointsSpanTheRoadWhereTheRiderPassesAndTheFinishComesAfterTheLast) {
+  EachLevel([&](int mode, size_t index, const TrackLayout& layout) {
+    LevelBuilder& b = scene_.builder(mode);
+    GameObject* level = scene_.level(mode, index);
+    GameObject* cps = level->find("CheckPoints");
+    ASSERT_EQ(cps->childCount(), static_cast<size_t>(b.Levels[index].Checkpoints));
+    ASSERT_EQ(layout.Checkpoints.size(), cps->childCount());
+    EXPECT_FLOAT_EQ(layout.Checkpoints.front(), LevelBuilder::kFirstCheckpoint);
+    float last = layout.Spawn;
+    for (size_t k = 0; k < cps->childCount(); ++k) {
+      const float along = layout.Checkpoints[k];
+      SCOPED_TRACE("checkpoint " + std::to_string(k + 1) + " at " + std::to_string(along));
+      EXPECT_GT(along, last);
+      last = along;
+      // On calm road: a respawn there stands on it, clear of kickers and obstacles.
+      const TrackPiece* road = layout.RoadAt(along);
+      ASSERT_NE(road, nullptr);
+      EXPECT_EQ(CoverAt(layout, along, road->Offset), nullptr);
+      GameObject* cp = cps->child(k);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(scene_.Down(cp->transform().position(), b.SpawnLift + 0.2f, hit));
+      EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
+      // The volume spans the road and reaches from its surface to well above a rider.
+      auto* volume = cp->getComponent<engine::BoxCollider>();
+      EXPECT_GE(volume->size.x, road->Width + 1);
+      EXPECT_LE(volume->center.y - volume->size.y / 2, -b.SpawnLift + 0.01f);
+      EXPECT_GE(volume->center.y + volume->size.y / 2, 4.0f);
+    }
+    EXPECT_GT(layout.Finish, last);
+    GameObject* line = level->find("FinishLine");
+    engine::RaycastHit hit;
+    ASSERT_TRUE(scene_.Down(line->transform().position(), b.SpawnLift + 0.2f, hit));
+    EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
+    EXPECT_GE(line->getComponent<engine::BoxCollider>()->size.x, layout.RoadAt(layout.Finish + 1)->Width + 1);
+    GameObject* spawn = scene_.gm().ModePositionContainer[static_cast<size_t>(mode)]->child(index);
+    ASSERT_TRUE(scene_.Down(spawn->transform().position(), b.SpawnLift + 0.2f, hit));
+    EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
+  });
+}
+
+TEST_F(SceneLevelsTest, ObstaclesStandOnTheRoadOffTheTrackLayer) {
+  int blocks = 0;
+  EachLevel([&](int mode, size_t index, const TrackLayout& layout) {
+    GameObject* track = scene_.level(mode, index)->find("Track");
+    size_t k = 0;
+    for (const TrackPiece& p : layout.Pieces) {
+      if (p.kind != TrackPiece::Kind::Block) continue;
+      ++blocks;
+      const std::string name = "Block_" + std::to_string(++k);
+      GameObject* block = track->find(name);
+      GameObject* hazard = track->find(name + ".Hazard");
+      ASSERT_NE(block, nullptr);
+      ASSERT_NE(hazard, nullptr);
+      for (GameObject* go : {block, hazard}) {
+        EXPECT_NE(go->layer, RayCast::kTrackLayer);
+        EXPECT_FALSE(go->getComponent<engine::BoxCollider>()->isTrigger);
+      }
+      // Its patch lies on the road the rider comes along, in front of the block.
+      const float before = p.From - LevelBuilder::kHazardLead / 2;
+      ASSERT_NE(layout.RoadAt(before), nullptr);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(scene_.Down(layout.Centre(before) + Vec3{p.Offset, layout.Point(before).y - layout.Height, 0}, 0.5f, hit));
+      EXPECT_EQ(hit.gameObject, hazard);
+    }
+  });
+  EXPECT_GT(blocks, 0);
+}
+
+TEST(TrackLayoutCentre, FollowsItsHeadingThroughBendsAndSway) {
+  TrackLayout layout;
+  layout.Sway = 1.5f;
+  layout.SwayPeriod = 200;
+  layout.Turns = {{20, 45, 14}, {60, 100, -30}, {130, 140, 16}};
+  const float ds = 0.01f;
+  Vec3 previous = layout.Centre(0);
+  for (float s = 0.5f; s < 180; s += 0.5f) {
+    SCOPED_TRACE(s);
+    const float slope = (layout.Centre(s + ds).x - layout.Centre(s - ds).x) / (2 * ds);
+    EXPECT_NEAR(std::atan(slope) * 180 / 3.14159265f, layout.CentreHeading(s), 0.05f);
+    EXPECT_LT(distance(layout.Centre(s), previous), 0.6f);  // no jumps
+    previous = layout.Centre(s);
   }
 }
 
