@@ -116,7 +116,7 @@ class FrontEndTest : public ::testing::Test {
   void scene(const std::string& name, SceneFn fn) { scenes_[name] = std::move(fn); }
 
   void boot(const std::string& name) {
-    logFrom_ = engine::Log::lines().size();
+    logFrom_ = engine::Log::lineCount();
     ASSERT_TRUE(engine_.loadSceneNow(name)) << engine_.lastSceneError();
     engine_.step(kFrame);
   }

@@ -46,7 +46,15 @@ void Log::write(LogLevel level, std::string_view text) {
   }
 }
 
-const std::vector<LogLine>& Log::lines() { return state().lines; }
+std::vector<LogLine> Log::lines() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  return state().lines;
+}
+
+size_t Log::lineCount() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  return state().lines.size();
+}
 
 void Log::clear() {
   std::lock_guard<std::mutex> lock(state().mutex);

@@ -22,7 +22,9 @@ class Log {
   static void error(std::string_view text);
   static void write(LogLevel level, std::string_view text);
 
-  static const std::vector<LogLine>& lines();
+  // A copy, so a reader never races a line written from another thread.
+  static std::vector<LogLine> lines();
+  static size_t lineCount();
   static void clear();
   static void setEcho(bool toStdout);
   static bool setFile(const std::string& path);

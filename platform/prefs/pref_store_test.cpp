@@ -60,7 +60,8 @@ bool loggedError(size_t from, std::initializer_list<std::string> parts) {
 
 size_t errorsSince(size_t from) {
   size_t n = 0;
-  for (size_t i = from; i < Log::lines().size(); ++i) n += Log::lines()[i].level == LogLevel::Error;
+  const auto lines = Log::lines();
+  for (size_t i = from; i < lines.size(); ++i) n += lines[i].level == LogLevel::Error;
   return n;
 }
 
@@ -156,7 +157,7 @@ TEST_F(PrefStoreTest, NanIsRefusedAndTheOldValueKept) {
   {
     auto s = PrefStore::open(dir_);
     s->setFloat("speed", 1.5f);
-    const size_t from = Log::lines().size();
+    const size_t from = Log::lineCount();
     s->setFloat("speed", NAN);
     s->setFloat("other", NAN);
     EXPECT_EQ(s->getFloat("speed"), 1.5f);
@@ -195,7 +196,7 @@ TEST_F(PrefStoreTest, WriteSurvivesSigkillRightAfterItReturns) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   auto s = PrefStore::open(dir_);
   EXPECT_EQ(s->getInt("coins"), 42);
   EXPECT_EQ(s->getFloat("volume"), 0.25f);
@@ -226,7 +227,7 @@ TEST_F(PrefStoreTest, KillDuringAStreamOfWritesKeepsEveryAcknowledgedOne) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_GE(acked, 300);
 
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   auto s = PrefStore::open(dir_);
   EXPECT_EQ(errorsSince(from), 0u);
   EXPECT_TRUE(movedAside().empty());
@@ -246,7 +247,7 @@ TEST_F(PrefStoreTest, TwoProcessesWritingAtOnceLeaveACompleteStore) {
       close(gate[1]);
       char byte;
       if (read(gate[0], &byte, 1) != 0) _exit(2);  // returns once the parent closes the gate
-      const size_t from = Log::lines().size();
+      const size_t from = Log::lineCount();
       auto s = PrefStore::open(dir_);
       const std::string prefix = c == 0 ? "a" : "b";
       for (int i = 0; i < kWrites; ++i) {
@@ -332,7 +333,7 @@ TEST_F(PrefStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreUsed) {
     // An earlier moved-aside file must not be replaced.
     writeFile(file_ + ".corrupt-1", "older");
 
-    const size_t from = Log::lines().size();
+    const size_t from = Log::lineCount();
     const std::string aside = file_ + ".corrupt-2";
     {
       auto s = PrefStore::open(dir_);
@@ -346,7 +347,7 @@ TEST_F(PrefStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreUsed) {
       EXPECT_TRUE(readFile(aside + "-wal") == originalWal);
     }
     EXPECT_TRUE(readFile(file_ + ".corrupt-1") == "older");
-    const size_t reopenFrom = Log::lines().size();
+    const size_t reopenFrom = Log::lineCount();
     auto s = PrefStore::open(dir_);
     EXPECT_EQ(s->getInt("best"), 77);
     EXPECT_EQ(s->size(), 1u);
@@ -360,7 +361,7 @@ TEST_F(PrefStoreTest, InvalidRowsAreSkippedNotFatal) {
   runSql(file_,
          "INSERT INTO prefs VALUES('text', 'int', 'abc'), ('huge', 'int', 10000000000),"
          " ('bool', 'bool', 1), ('farFloat', 'float', 1e300), ('intAsReal', 'float', 2)");
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   auto s = PrefStore::open(dir_);
   EXPECT_EQ(s->getInt("good"), 1);
   EXPECT_EQ(s->getFloat("intAsReal"), 2.0f);
@@ -384,7 +385,7 @@ TEST_F(PrefStoreTest, UnusableLocationFallsBackToMemoryAndMovesNothing) {
   fs::create_directory(file_ + ".d/prefs.sqlite");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t from = Log::lines().size();
+    const size_t from = Log::lineCount();
     auto s = PrefStore::open(c.location);
     EXPECT_EQ(s->path(), "");
     EXPECT_TRUE(loggedError(from, {c.logged}));

@@ -172,7 +172,7 @@ class ScriptRun {
     // A new run is a new Engine: every scene and per-run state of the old one ends.
     engine_.reset();
     quitLine_ = 0;
-    logStart_ = Log::lines().size();
+    logStart_ = Log::lineCount();
     engine_ = std::make_unique<Engine>();
     engine_->service<Application>().setReachabilityOverride(reachability_);
     if (options_.render.attach) options_.render.attach(*engine_);

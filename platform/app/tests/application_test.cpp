@@ -56,7 +56,7 @@ TEST_F(ApplicationTest, OpensOnlyWebAddressesAndRecordsThem) {
   app.setUrlOpener([&](const std::string& u) { handed.push_back(u); });
   std::vector<std::string> accepted;
   for (const Case& c : cases) {
-    const size_t from = engine::Log::lines().size();
+    const size_t from = engine::Log::lineCount();
     EXPECT_EQ(app.openUrl(c.url), c.opened) << "\"" << c.url << "\"";
     EXPECT_EQ(engine::Log::count("openUrl: refused", from), c.opened ? 0 : 1) << "\"" << c.url << "\"";
     EXPECT_EQ(engine::isOpenableUrl(c.url), c.opened) << "\"" << c.url << "\"";
@@ -68,7 +68,7 @@ TEST_F(ApplicationTest, OpensOnlyWebAddressesAndRecordsThem) {
 }
 
 TEST_F(ApplicationTest, SystemOpenerRefusesWhatOpenUrlRefuses) {
-  const size_t from = engine::Log::lines().size();
+  const size_t from = engine::Log::lineCount();
   EXPECT_FALSE(engine::openWithSystem("javascript:alert(1)"));
   EXPECT_FALSE(engine::openWithSystem("https://example.com/ --new-window"));
   EXPECT_EQ(engine::Log::count("openWithSystem: refused", from), 2);

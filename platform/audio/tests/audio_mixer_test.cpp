@@ -36,7 +36,7 @@ TEST(AudioMixerTest, ExposedParametersSetReadAndClear) {
   EXPECT_TRUE(m->getFloat("BG_Sound", v));
   EXPECT_FLOAT_EQ(v, 0.0f);
 
-  const size_t from = engine::Log::lines().size();
+  const size_t from = engine::Log::lineCount();
   EXPECT_FALSE(m->setFloat("music", 1.0f));  // names are exact
   EXPECT_EQ(engine::Log::count("no exposed parameter \"music\"", from), 1);
   v = 7;

@@ -117,7 +117,7 @@ TEST_F(AudioSourceTest, PitchScalesPlaybackAndAClipSwappedForAShorterOneEndsIt) 
 TEST_F(AudioSourceTest, OnlyAnEnabledSourceOnAnActiveObjectPlays) {
   AudioSource* s = makeSource("Bike");
   s->setEnabled(false);
-  const size_t from = engine::Log::lines().size();
+  const size_t from = engine::Log::lineCount();
   s->play();
   EXPECT_EQ(s->state(), AudioState::Stopped);
   EXPECT_EQ(engine::Log::count("cannot play", from), 1);

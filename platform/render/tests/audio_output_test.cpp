@@ -17,7 +17,7 @@ namespace {
 TEST(AudioOutput, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
   Log::setEcho(false);
   setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   AudioOutput out;
   EXPECT_TRUE(out.open()) << "the silent driver opens instead";
   EXPECT_TRUE(out.silent());

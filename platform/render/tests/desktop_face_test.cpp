@@ -141,7 +141,7 @@ TEST_F(Desktop, AGameThatCannotBootEndsWithAnError) {
     error = "no scenes here";
     return false;
   };
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   const int rc = runDesktop(d);
   if (Log::count("cannot open the window", from) > 0) GTEST_SKIP() << "no OpenGL 3.3 window here";
   EXPECT_EQ(rc, 1);
@@ -162,7 +162,7 @@ TEST_F(Desktop, WithoutASoundCardTheGamePlaysSilently) {
     };
     return true;
   };
-  const size_t from = Log::lines().size();
+  const size_t from = Log::lineCount();
   const int rc = runDesktop(d);
   if (Log::count("cannot open the window", from) > 0) GTEST_SKIP() << "no OpenGL 3.3 window here";
   EXPECT_EQ(rc, 0);

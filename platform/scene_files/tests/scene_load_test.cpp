@@ -184,7 +184,7 @@ TEST_F(SceneLoad, TemplatesInstanceWithOverridesAndTheirOwnIds) {
 }
 
 TEST_F(SceneLoad, ABrokenSceneLoadsNothingAndTheEngineLogsWhy) {
-  const size_t logFrom = engine::Log::lines().size();
+  const size_t logFrom = engine::Log::lineCount();
   EXPECT_FALSE(engine.loadSceneNow("Broken"));
   EXPECT_TRUE(engine.roots().empty());
   const std::string& error = engine.lastSceneError();
