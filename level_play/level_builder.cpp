@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "level_play/game_manager.h"
+#include "level_play/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/mesh_renderer.h"
+#include "platform/gfx/render_settings.h"
+#include "platform/gfx/texture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/ui/canvas.h"
@@ -348,10 +351,171 @@ TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, fl
 
 // ---------------------------------------------------------------- building
 
+// ---------------------------------------------------------------- look
+
+namespace {
+
+using engine::Color;
+using engine::Material;
+using engine::Texture;
+
+constexpr Color Hex(uint32_t rgb) {
+  return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
+          static_cast<float>(rgb & 0xff) / 255, 1};
+}
+
+// The road, hills and sky of one environment.
+struct EnvironmentLook {
+  const char* name;
+  Color road, road2, lines;
+  Color hill, hill2;
+  Color skyTop, skyBottom, fog, ambient;
+  float fogDensity;
+  bool wet;  // streaks of sheen along the road
+};
+
+const EnvironmentLook kLooks[] = {
+    {"Dirt", Hex(0x8e6c47), Hex(0x6b4f33), Hex(0xd9c39b), Hex(0x6f8a3c), Hex(0x8f7a4b), Hex(0x4a8ad6),
+     Hex(0xf1d9b0), Hex(0xecd6b2), Hex(0x78705f), 0.0035f, false},
+    {"Snow", Hex(0x9db1c6), Hex(0x8399b2), Hex(0x3a6aa3), Hex(0xd2dde8), Hex(0xb4c5d6), Hex(0x86aed8),
+     Hex(0xeef3f8), Hex(0xe3eaf1), Hex(0x5e6873), 0.006f, false},
+    {"Rain", Hex(0x393c42), Hex(0x26282c), Hex(0xe6e6e6), Hex(0x2f4a2c), Hex(0x3f5c36), Hex(0x48525c),
+     Hex(0x8d969e), Hex(0x7c858d), Hex(0x5c636b), 0.009f, true},
+};
+
+template <class F>
+std::shared_ptr<Texture> Painted(int width, int height, F colourAt) {
+  auto t = std::make_shared<Texture>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) t->setPixel(x, y, colourAt(x, y));
+  return t;
+}
+
+// Rows of the road texture run along the road: its edges are the first and last rows.
+std::shared_ptr<Texture> RoadTexture(const EnvironmentLook& look, uint64_t seed) {
+  auto speckle = Texture::noise(128, 128, look.road, look.road2, 8, seed);
+  auto sheen = Texture::noise(128, 128, Color::clear(), Color{1, 1, 1, 1}, 4, seed + 1);
+  return Painted(128, 128, [&](int x, int y) {
+    if ((y >= 4 && y < 9) || (y >= 119 && y < 124)) return look.lines;
+    Color c = speckle->pixel(x, y);
+    // Wet asphalt: thin light streaks along the road where the noise peaks.
+    if (look.wet && sheen->pixel(x, y / 6).r > 0.8f) c = engine::lerp(c, Hex(0x9aa3ad), 0.35f);
+    return c;
+  });
+}
+
+std::shared_ptr<Texture> Stripes(const Color& a, const Color& b, int width) {
+  return Painted(64, 64, [&](int x, int y) { return ((x + y) / width) % 2 == 0 ? a : b; });
+}
+
+std::shared_ptr<Texture> Planks() {
+  auto grain = Texture::noise(64, 64, Hex(0xc08a4e), Hex(0x95643a), 4, 7);
+  return Painted(64, 64, [&](int x, int y) { return y % 16 < 2 ? Hex(0x5a3a1e) : grain->pixel(x, y); });
+}
+
+std::shared_ptr<Material> Paint(const std::string& name, const Color& color, std::shared_ptr<Texture> texture = nullptr,
+                                std::array<float, 2> tiling = {1, 1}, float glow = 0) {
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  m->color = color;
+  m->mainTexture = std::move(texture);
+  m->mainTextureScale = tiling;
+  if (glow > 0) m->setColor("_EmissionColor", {color.r * glow, color.g * glow, color.b * glow, 1});
+  return m;
+}
+
+// Small steady pseudo-random numbers for the scenery, apart from the game's own.
+class Scatter {
+ public:
+  explicit Scatter(uint32_t seed) : state_(seed * 2654435761u + 1) {}
+  float Next(float lo, float hi) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
+  }
+
+ private:
+  uint32_t state_;
+};
+
+}  // namespace
+
+int LevelBuilder::ChosenEnvironment() const {
+  // "Env" 1, 2, 3 choose dirt, snow, rain; anything else keeps the builder's own.
+  const int stored = engine::Prefs::getInt(PrefKeys::Env);
+  const int chosen = stored >= 1 && stored <= 3 ? stored - 1 : Environment;
+  return std::clamp(chosen, 0, static_cast<int>(std::size(kLooks)) - 1);
+}
+
+void LevelBuilder::Dress() {
+  const EnvironmentLook& look = kLooks[ChosenEnvironment()];
+  const std::string env = look.name;
+  if (!TrackMaterial) TrackMaterial = Paint("Road " + env, Color::white(), RoadTexture(look, 11), {2, 1});
+  if (!GroundMaterial)
+    GroundMaterial = Paint("Hill " + env, Color::white(), Texture::noise(128, 128, look.hill, look.hill2, 16, 5));
+  if (!KickerMaterial) KickerMaterial = Paint("Kicker", Color::white(), Planks(), {1, 2});
+  if (!ObstacleMaterial)
+    ObstacleMaterial = Paint("Barrier", Color::white(), Stripes(Hex(0xe0322b), Hex(0xf5f5f5), 16), {1, 1});
+  if (!HazardMaterial)
+    HazardMaterial = Paint("Hazard", Color::white(), Stripes(Hex(0xf5c400), Hex(0x1e1e1e), 8), {2, 2});
+  if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
+  if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
+  if (!FinishMaterial)
+    FinishMaterial = Paint("Finish", Color::white(), Texture::checker(64, 64, Color::black(), Color::white(), 8), {4, 1});
+
+  // The sky, haze and light of the mode being played.
+  gameManager* gm = Controller.get();
+  if (!gm || gm->StoredMode() != Mode) return;
+  auto& settings = engine().service<engine::RenderSettings>();
+  settings.skyTopColor = look.skyTop;
+  settings.skyBottomColor = look.skyBottom;
+  settings.fog = true;
+  settings.fogColor = look.fog;
+  settings.fogDensity = look.fogDensity;
+  settings.ambientColor = look.ambient;
+  settings.ambientIntensity = 1;
+}
+
+void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
+  // Rounded hills on the ground, clear of every level's track on either side; one
+  // set for the mode being played, so the levels stay light.
+  gameManager* gm = Controller.get();
+  if (!gm || gm->StoredMode() != Mode || layouts.empty()) return;
+  const TrackLayout& longest = *std::max_element(
+      layouts.begin(), layouts.end(), [](const TrackLayout& a, const TrackLayout& b) { return a.End < b.End; });
+  GameObject* scenery = gameObject()->createChild("Scenery");
+  auto dome = engine::Mesh::sphere(0.5f, 20, 10);
+  Scatter scatter(static_cast<uint32_t>(Mode + 1));
+  const int hills = static_cast<int>(longest.End / 20) + 6;
+  // How far out a level's road reaches near a place along it, on the widest level.
+  auto reach = [&](float along) {
+    float widest = 0;
+    for (const TrackLayout& layout : layouts)
+      for (float s : {along - 20, along, along + 20}) widest = std::max(widest, std::fabs(layout.Centre(s).x));
+    return widest + kTrackWidth;
+  };
+  for (int k = 0; k < hills; ++k) {
+    const float along = scatter.Next(-40, longest.End + 60);
+    const float size = scatter.Next(14, 40);
+    const float side = (k % 2 == 0 ? -1.0f : 1.0f) * (reach(along) + size / 2 + scatter.Next(4, 40));
+    GameObject* hill = scenery->createChild(Numbered("Hill", static_cast<size_t>(k)));
+    hill->transform().setLocalPosition({side, 0, along});
+    hill->transform().setLocalScale({size, size * scatter.Next(0.2f, 0.45f), size * scatter.Next(0.8f, 1.4f)});
+    auto* renderer = hill->addComponent<engine::MeshRenderer>();
+    renderer->mesh = dome;
+    if (GroundMaterial) renderer->materials = {GroundMaterial};
+  }
+}
+
 void LevelBuilder::awake() {
   box_ = engine::Mesh::box();
+  Dress();
   std::vector<Built> built;
-  for (size_t i = 0; i < Levels.size(); ++i) built.push_back(BuildLevel(i, Levels[i]));
+  std::vector<TrackLayout> layouts;
+  for (size_t i = 0; i < Levels.size(); ++i) {
+    layouts.push_back(Layout(Levels[i], i, Height, StuntLevels));
+    built.push_back(BuildLevel(i, Levels[i], layouts.back()));
+  }
+  BuildScenery(layouts);
   FillController(built);
 }
 
@@ -508,6 +672,12 @@ void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
   ground->transform().setLocalPosition({0, -kTrackThickness, layout.End / 2});
   ground->transform().setLocalScale({2 * kGroundMargin, 2 * kTrackThickness, layout.End + 2 * kGroundMargin});
   AddBox(*ground, GroundMaterial, true);
+  // Its own copy, tiled about every eight metres.
+  if (GroundMaterial) {
+    auto tiled = GroundMaterial->clone();
+    tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, 2 * kGroundMargin / 8};
+    ground->getComponent<engine::MeshRenderer>()->materials = {tiled};
+  }
 }
 
 GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const TrackLayout& layout) {
@@ -553,8 +723,7 @@ void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level,
   }
 }
 
-LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescription& level) {
-  const TrackLayout layout = Layout(level, index, Height, StuntLevels);
+LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout) {
   Built b;
   auto root = std::make_unique<GameObject>(Numbered("Level", index));
   root->setActive(false);

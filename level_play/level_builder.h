@@ -99,6 +99,7 @@ class LevelBuilder : public engine::Component {
   float Height = 0;        // of the track's surface above the ground
   float SpawnLift = 0.6f;  // of the spawn and respawn points above the surface
   int StuntLevels = 5;
+  int Environment = 0;     // dressing when "Env" chooses none: 0 dirt, 1 snow, 2 rain
   engine::Handle<engine::GameObject> LevelContainer;
   engine::Handle<engine::GameObject> PositionContainer;
   engine::Handle<gameManager> Controller;
@@ -137,6 +138,7 @@ class LevelBuilder : public engine::Component {
         .field("Height", &LevelBuilder::Height)
         .field("SpawnLift", &LevelBuilder::SpawnLift)
         .field("StuntLevels", &LevelBuilder::StuntLevels)
+        .field("Environment", &LevelBuilder::Environment)
         .field("LevelContainer", &LevelBuilder::LevelContainer)
         .field("PositionContainer", &LevelBuilder::PositionContainer)
         .field("Controller", &LevelBuilder::Controller)
@@ -162,7 +164,12 @@ class LevelBuilder : public engine::Component {
     engine::GameObject* finishCam = nullptr;
   };
 
-  Built BuildLevel(size_t index, const LevelDescription& level);
+  // The environment "Env" chose, or the builder's own.
+  int ChosenEnvironment() const;
+  // Materials the scene left unset, made for the environment, and its sky and haze.
+  void Dress();
+  void BuildScenery(const std::vector<TrackLayout>& layouts);
+  Built BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout);
   void BuildTrack(engine::GameObject& parent, const TrackLayout& layout);
   void BuildSurface(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
                     const std::string& name);
