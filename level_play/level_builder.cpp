@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/mesh_renderer.h"
+#include "platform/gfx/particle_system.h"
 #include "platform/gfx/render_settings.h"
 #include "platform/gfx/texture.h"
 #include "platform/physics/box_collider.h"
@@ -51,27 +52,26 @@ class Course {
 
   float at = 0;
   float lift = 0;
-  float offset = 0;
 
-  Course& RoadTo(float to, float width = kWidth) {
-    if (to > at) Add(Kind::Road, to, lift, width, offset);
+  Course& RoadTo(float to) {
+    if (to > at) Add(to, lift, kWidth, 0);
     return *this;
   }
-  Course& Road(float length, float width = kWidth) { return RoadTo(at + length, width); }
-  // Up (or down) by `rise` over `length`.
-  Course& Slope(float length, float rise, float width = kWidth) {
-    Add(Kind::Road, at + length, lift + rise, width, offset);
+  Course& Road(float length) { return RoadTo(at + length); }
+  // A narrow road `side` metres right of the line (left when negative).
+  Course& Beam(float length, float width, float side) {
+    Add(at + length, lift, width, side);
     return Stunt();
   }
-  // Sideways to `to` over `length`: a diagonal the rider steers along.
-  Course& Shift(float length, float to, float width) {
-    Add(Kind::Road, at + length, lift, width, to);
+  // Up (or down) by `rise` over `length`.
+  Course& Slope(float length, float rise) {
+    Add(at + length, lift + rise, kWidth, 0);
     return Stunt();
   }
   // A bend of `degrees` to the right (left when negative) over `length`.
   Course& Turn(float length, float degrees) {
     layout_.Turns.push_back({at, at + length, degrees});
-    Add(Kind::Road, at + length, lift, kWidth, offset);
+    Add(at + length, lift, kWidth, 0);
     return Stunt();
   }
   // The next piece starts `height` lower: the rider rides off the edge.
@@ -92,7 +92,6 @@ class Course {
     p.Lift = lift;
     p.EndLift = lift + rise;
     p.Width = width;
-    p.Offset = p.EndOffset = offset;
     layout_.Pieces.push_back(p);
     return Stunt();
   }
@@ -105,7 +104,7 @@ class Course {
     p.To = from + length;
     p.Lift = p.EndLift = road ? Lerp(road->Lift, road->EndLift, Fraction(*road, from)) : lift;
     p.Width = width;
-    p.Offset = p.EndOffset = side;
+    p.Offset = side;
     p.Tall = tall;
     layout_.Pieces.push_back(p);
     featureEnd_ = std::max(featureEnd_, p.To);
@@ -142,20 +141,17 @@ class Course {
   }
 
  private:
-  void Add(Kind kind, float to, float endLift, float width, float endOffset) {
+  void Add(float to, float endLift, float width, float side) {
     TrackPiece p;
-    p.kind = kind;
     p.From = at;
     p.To = to;
     p.Lift = lift;
     p.EndLift = endLift;
     p.Width = width;
-    p.Offset = offset;
-    p.EndOffset = endOffset;
+    p.Offset = side;
     layout_.Pieces.push_back(p);
     at = to;
     lift = endLift;
-    offset = endOffset;
   }
   Course& Stunt() {
     featureEnd_ = std::max(featureEnd_, at);
@@ -168,7 +164,7 @@ class Course {
 };
 
 // High over the ground: gaps, drops, steps, narrow beams and obstacles, one new
-// idea a level. `bend` is how far the beams sit or swing off the line ridden so far.
+// idea a level. `bend` is how far the beams sit aside from the line ridden so far.
 void SkyCourse(Course& c, size_t tier, float bend) {
   const float beam = 2.5f;
   switch (tier) {
@@ -176,40 +172,30 @@ void SkyCourse(Course& c, size_t tier, float bend) {
       c.RoadTo(45).Safe(30).Slope(15, 1.2f).Road(28).Safe(66).Drop(1.2f).Road(20).Safe(112);
       break;
     case 1:  // a long narrow beam, then steps down
-      c.RoadTo(40).Safe(25);
-      c.offset = bend;
-      c.Road(60, beam).Safe(104);
-      c.offset = 0;
+      c.RoadTo(40).Safe(25).Beam(60, beam, bend).Safe(104);
       c.Road(10).Drop(0.6f).Road(8).Drop(0.6f).Road(8).Drop(0.6f).Road(10).Safe(140);
       break;
     case 2:  // the first gap, then an obstacle to swerve around onto an offset beam
       c.RoadTo(42).Safe(25).Kicker(5, 0.7f).Gap(5).Road(48).Safe(62);
-      c.Block(78, 1.5f, 2.7f, -1.65f, 0.9f);
-      c.offset = bend;
-      c.Road(25, beam + 0.1f);
-      c.offset = 0;
-      c.Road(12).Safe(127);
+      c.Block(78, 1.5f, 2.7f, -1.65f, 0.9f).Beam(25, beam + 0.1f, bend).Road(12).Safe(127);
       break;
     case 3:  // a real kicker over a wide gap, a block before an offset beam, a climb and a drop
       c.RoadTo(40).Safe(25).Kicker(6, 1.2f).Gap(9).Road(59).Safe(85);
-      c.Block(102, 1.5f, 2.7f, -1.65f, 0.9f);
-      c.offset = bend;
-      c.Road(25, beam);
-      c.offset = 0;
+      c.Block(102, 1.5f, 2.7f, -1.65f, 0.9f).Beam(25, beam, bend);
       c.Road(10).Safe(138).Slope(12, 1.5f).Road(15).Drop(1.5f).Road(12).Safe(176);
       break;
     default:  // a long gap, a long drop onto a beam, then a chicane
       c.RoadTo(35).Safe(22).Kicker(6, 1.2f).Gap(11).Road(34).Safe(60);
-      c.Drop(3).Road(45, beam).Road(20).Safe(132);
+      c.Drop(3).Beam(45, beam, 0).Road(20).Safe(132);
       c.Block(150, 1.5f, 2.8f, -1.6f, 0.9f).Block(190, 1.5f, 2.8f, 1.6f, 0.9f);
       c.RoadTo(200).Safe(205);
       break;
   }
 }
 
-// Near the ground on a flowing road: rollers, kickers, table-tops, bends of
-// `bend` metres' worth (each turns 6 degrees a metre) and a gap raised high enough
-// to fall through.
+// Near the ground on a flowing road: rollers, kickers, table-tops, bends (each
+// turns 6 degrees for every metre of `bend`) and a gap raised high enough to fall
+// through.
 void TrialCourse(Course& c, size_t tier, float height, float bend) {
   const float raise = std::max(LevelBuilder::kGapClearance - height, 0.0f) + 1;
   const float turn = 6 * bend;
@@ -235,7 +221,7 @@ void TrialCourse(Course& c, size_t tier, float height, float bend) {
       c.RoadTo(75).Safe(72).Turn(30, turn).Road(10).Kicker(5, 0.8f).Road(25).Safe(140).Turn(30, -turn);
       break;
     case 3:  // "reach the tower", then "jump the gap" off the top of a climb
-      c.RoadTo(40).Safe(25).Turn(25, turn).Road(10).Tower(72).TaskEnd(80).Safe(78).Turn(25, -turn);
+      c.RoadTo(40).Safe(25).Turn(25, turn).Road(10).Tower(72).TaskEnd(80).Safe(70).Turn(25, -turn);
       c.Road(5).Slope(25, raise).Gap(7).Road(25).Slope(25, -raise);
       c.Road(10).Safe(200);
       break;
@@ -274,11 +260,12 @@ Vec3 TrackLayout::Centre(float along) const {
   return {x + Sway * std::sin(2 * kPi * along / SwayPeriod), Height, along};
 }
 
-float TrackLayout::CentreHeading(float along) const {
+float TrackLayout::Heading(float along) const {
   float degrees = 0;
   for (const TrackTurn& turn : Turns)
     degrees += turn.Degrees * std::clamp((along - turn.From) / (turn.To - turn.From), 0.0f, 1.0f);
-  const float slope = std::tan(degrees * kPi / 180) + Sway * 2 * kPi / SwayPeriod * std::cos(2 * kPi * along / SwayPeriod);
+  const float sway = Sway * 2 * kPi / SwayPeriod * std::cos(2 * kPi * along / SwayPeriod);
+  const float slope = std::tan(degrees * kPi / 180) + sway;
   return std::atan(slope) * 180 / kPi;
 }
 
@@ -297,18 +284,10 @@ Vec3 TrackLayout::Point(float along) const {
   Vec3 p = Centre(along);
   if (const TrackPiece* road = RoadAt(along)) {
     const float t = Fraction(*road, along);
-    p.x += Lerp(road->Offset, road->EndOffset, t);
+    p.x += road->Offset;
     p.y += Lerp(road->Lift, road->EndLift, t);
   }
   return p;
-}
-
-float TrackLayout::Heading(float along) const {
-  float heading = CentreHeading(along);
-  if (const TrackPiece* road = RoadAt(along))
-    if (road->To > road->From)
-      heading += std::atan((road->EndOffset - road->Offset) / (road->To - road->From)) * 180 / kPi;
-  return heading;
 }
 
 TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, float height, int stuntLevels) {
@@ -348,8 +327,6 @@ TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, fl
     layout.TaskEnds.push_back(level.Length * static_cast<float>(t + 1) / static_cast<float>(level.Tasks.size()));
   return layout;
 }
-
-// ---------------------------------------------------------------- building
 
 // ---------------------------------------------------------------- look
 
@@ -460,7 +437,8 @@ void LevelBuilder::Dress() {
   if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
   if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
   if (!FinishMaterial)
-    FinishMaterial = Paint("Finish", Color::white(), Texture::checker(64, 64, Color::black(), Color::white(), 8), {4, 1});
+    FinishMaterial =
+        Paint("Finish", Color::white(), Texture::checker(64, 64, Color::black(), Color::white(), 8), {4, 1});
 
   // The sky, haze and light of the mode being played.
   gameManager* gm = Controller.get();
@@ -473,6 +451,21 @@ void LevelBuilder::Dress() {
   settings.fogDensity = look.fogDensity;
   settings.ambientColor = look.ambient;
   settings.ambientIntensity = 1;
+  // Rain falls from a disc over the road ahead of the player's camera.
+  if (look.wet && gm->PlayerCamera) {
+    GameObject* rain = gm->PlayerCamera->createChild("Rain");
+    rain->transform().setLocalPosition({0, 9, 14});
+    rain->transform().setLocalEulerAngles({90, 0, 0});
+    auto* drops = rain->addComponent<engine::ParticleSystem>();
+    drops->startSpeed = 16;
+    drops->startLifetime = 0.7f;
+    drops->startSize = 0.1f;
+    drops->startColor = {0.78f, 0.84f, 0.92f, 0.55f};
+    drops->rateOverTime = 600;
+    drops->maxParticles = 600;
+    drops->shapeAngle = 4;
+    drops->shapeRadius = 16;
+  }
 }
 
 void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
@@ -505,6 +498,8 @@ void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
     if (GroundMaterial) renderer->materials = {GroundMaterial};
   }
 }
+
+// ---------------------------------------------------------------- building
 
 void LevelBuilder::awake() {
   box_ = engine::Mesh::box();
@@ -564,7 +559,7 @@ void LevelBuilder::BuildSurface(GameObject& parent, const TrackLayout& layout, c
   const bool banked = layout.Height < kGapClearance;
   auto surface = [&](float along) {
     const float t = Fraction(piece, along);
-    return layout.Centre(along) + Vec3{Lerp(piece.Offset, piece.EndOffset, t), Lerp(piece.Lift, piece.EndLift, t), 0};
+    return layout.Centre(along) + Vec3{piece.Offset, Lerp(piece.Lift, piece.EndLift, t), 0};
   };
   // Short boxes in bends, so their outer corners leave no notches.
   const float chunk = layout.Turning(piece.From, piece.To) ? kSegmentLength / 4 : kSegmentLength;

@@ -16,9 +16,9 @@ class gameManager;
 
 // The compact description of one level, from which its objects are built.
 struct LevelDescription {
-  float Length = 150;                // metres of track up to just past the finish
+  float Length = 150;                // metres of track; the finish is near its end, a run-out follows
   int Checkpoints = 2;
-  float Bend = 0;                    // how far the track sways or jogs sideways, metres
+  float Bend = 0;                    // how far the track swings sideways, metres (see LevelBuilder)
   int Ramps = 0;                     // kickers spread along the track
   float Time = 0;                    // seconds on the level timer; 0: no timer
   std::vector<std::string> Tasks;    // objective tasks, in order; empty: no tasks
@@ -43,7 +43,7 @@ struct TrackPiece {
   float From = 0, To = 0;
   float Lift = 0, EndLift = 0;  // of the surface above the builder's Height, at From and To
   float Width = 6;
-  float Offset = 0, EndOffset = 0;  // of the piece's middle from the centre line, metres to the right
+  float Offset = 0;  // of the piece's middle from the centre line, metres to the right
   float Tall = 0;    // of a block, above the surface it stands on
 };
 
@@ -71,12 +71,12 @@ struct TrackLayout {
 
   // The road piece under a place along the track (the last one listed there), if any.
   const TrackPiece* RoadAt(float along) const;
-  // The middle of the surface at a place along the track, and the heading there (degrees).
+  // The middle of the road's surface at a place along the track.
   engine::Vec3 Point(float along) const;
-  float Heading(float along) const;
-  // The centre line before lifts and offsets, and its heading (degrees).
+  // The centre line before lifts and offsets, and its heading (degrees), which
+  // every piece and marker there faces.
   engine::Vec3 Centre(float along) const;
-  float CentreHeading(float along) const;
+  float Heading(float along) const;
   // Whether a stretch of the track lies in a bend.
   bool Turning(float from, float to) const;
 };
@@ -89,10 +89,15 @@ struct TrackLayout {
 // It wakes before the controller so everything exists before the level set-up.
 //
 // The first StuntLevels levels are laid out as stunt courses that grow harder with
-// the index: kickers over gaps, drops, steps, narrow beams and obstacles where the
-// track floats high enough that the ground is out of the crash ray's reach, and
-// rollers, table-tops and raised gaps on a swaying road near the ground. The others
-// are a plain swaying road with kickers.
+// the index: where the track floats high enough that the ground is out of the crash
+// ray's reach, kickers over gaps, drops, steps, obstacles and narrow beams set Bend
+// metres aside; near the ground, rollers, kickers, table-tops, a raised gap and
+// bends that turn 6 degrees for every metre of Bend. The others are a road swaying
+// Bend metres to either side, with their kickers.
+//
+// Materials the scene leaves unset are made here for the environment that "Env"
+// chose (or Environment): dirt, snow or wet asphalt with matching hills, and the
+// builder of the mode being played sets the sky, haze and light to match.
 class LevelBuilder : public engine::Component {
  public:
   int Mode = 0;

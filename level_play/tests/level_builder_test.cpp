@@ -11,6 +11,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/material.h"
+#include "platform/gfx/mesh_renderer.h"
+#include "platform/gfx/render_settings.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/pref_store.h"
@@ -68,15 +71,17 @@ std::vector<LevelDescription> SceneLevels(int mode) {
 // A scene of two builders, a sky one and a near-ground one, under one controller.
 class Levels {
  public:
-  Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel) {
+  Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel,
+         int env = 0, std::shared_ptr<engine::Material> skyTrack = nullptr) {
     engine::Log::setEcho(false);
     engine::Prefs::use(store_.get());
+    if (env != 0) engine::Prefs::setInt("Env", env);
     engine::Prefs::setInt("FirstPlay", 1);
     engine::Prefs::setInt("Level_Number", chosenLevel);
     engine::Prefs::setInt("SceneNumber", chosenMode);
     engine_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
     engine_.setBuildOrder({"05_GamePlay"});
-    engine_.setSceneBuilder([sky, trial](engine::Engine&, const std::string&,
+    engine_.setSceneBuilder([sky, trial, skyTrack](engine::Engine&, const std::string&,
                                          std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
       auto root = std::make_unique<GameObject>("GamePlay");
       auto* gm = root->createChild("GameManager")->addComponent<gameManager>();
@@ -94,6 +99,7 @@ class Levels {
         b->PositionContainer = positions;
         b->Controller = gm;
         b->Levels = m == 0 ? sky : trial;
+        if (m == 0) b->TrackMaterial = skyTrack;
       }
       roots.push_back(std::move(root));
       return true;
@@ -259,7 +265,7 @@ float LiftBefore(const TrackLayout& layout, float along) {
 
 TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfTheRunOutSaveAtItsGaps) {
   EachLevel([&](int, size_t, const TrackLayout& layout) {
-    int holes = 0, wide = 0, covered = 0;
+    int holes = 0, wide = 0;
     for (float s = 0.25f; s < layout.End; s += 1) {
       const TrackPiece* road = layout.RoadAt(s);
       const Vec3 middle = layout.Point(s);
@@ -272,17 +278,15 @@ TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfThe
         continue;
       }
       const float reach = road->Width / 2 - 0.2f;
-      const float offset = road->Offset + (road->EndOffset - road->Offset) * (s - road->From) / (road->To - road->From);
       for (float side : {-reach, 0.0f, reach, -reach - 0.6f, reach + 0.6f}) {
         engine::RaycastHit hit;
         const Vec3 at = middle + RightOf(layout.Heading(s)) * side;
         const bool meets = scene_.Down(at, 0.6f, hit);
-        const TrackPiece* cover = CoverAt(layout, s, offset + side);
+        const TrackPiece* cover = CoverAt(layout, s, road->Offset + side);
         if (std::fabs(side) > reach) {
           // Beside the road there is nothing to ride on.
           if (meets && hit.layer == RayCast::kTrackLayer && !cover) ++wide;
         } else if (cover) {
-          ++covered;
           const bool block = cover->kind == TrackPiece::Kind::Block;
           if (!meets || (hit.layer == RayCast::kTrackLayer) == block) ++holes;
         } else if (!meets || hit.layer != RayCast::kTrackLayer || std::fabs(hit.point.y - at.y) > 0.1f) {
@@ -293,7 +297,6 @@ TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfThe
     EXPECT_EQ(holes, 0);
     EXPECT_EQ(wide, 0);
     EXPECT_GE(layout.End, layout.Finish + LevelBuilder::kRunOut);
-    (void)covered;
   });
 }
 
@@ -357,12 +360,52 @@ TEST_F(SceneLevelsTest, ObstaclesStandOnTheRoadOffTheTrackLayer) {
       // Its patch lies on the road the rider comes along, in front of the block.
       const float before = p.From - LevelBuilder::kHazardLead / 2;
       ASSERT_NE(layout.RoadAt(before), nullptr);
+      const Vec3 patch = layout.Centre(before) + Vec3{p.Offset, layout.Point(before).y - layout.Height, 0};
       engine::RaycastHit hit;
-      ASSERT_TRUE(scene_.Down(layout.Centre(before) + Vec3{p.Offset, layout.Point(before).y - layout.Height, 0}, 0.5f, hit));
+      ASSERT_TRUE(scene_.Down(patch, 0.5f, hit));
       EXPECT_EQ(hit.gameObject, hazard);
     }
   });
   EXPECT_GT(blocks, 0);
+}
+
+TEST(LevelBuilderLook, TheStoredEnvironmentDressesTheRoadHillsAndSkyOfTheModePlayed) {
+  struct Case {
+    int env;
+    const char* dressing;
+  };
+  const Case cases[] = {{0, "Dirt"}, {1, "Dirt"}, {2, "Snow"}, {3, "Rain"}, {4, "Dirt"}, {-1, "Dirt"}};
+  engine::Color firstFog{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Env " + std::to_string(c.env));
+    Levels scene({Plain()}, {Plain()}, 1, 1, c.env);
+    for (int mode : {0, 1}) {
+      LevelBuilder& b = scene.builder(mode);
+      ASSERT_NE(b.TrackMaterial, nullptr);
+      ASSERT_NE(b.GroundMaterial, nullptr);
+      EXPECT_EQ(b.TrackMaterial->name, std::string("Road ") + c.dressing);
+      EXPECT_EQ(b.GroundMaterial->name, std::string("Hill ") + c.dressing);
+      EXPECT_NE(b.TrackMaterial->mainTexture, nullptr);
+    }
+    // The road of a level wears it, and the sky and haze follow.
+    auto* road = scene.level(1, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
+    EXPECT_EQ(road->sharedMaterial(), scene.builder(1).TrackMaterial);
+    const auto& settings = scene.engine_.service<engine::RenderSettings>();
+    EXPECT_TRUE(settings.fog);
+    if (c.env == 0) firstFog = settings.fogColor;
+    if (std::string(c.dressing) == "Dirt") EXPECT_EQ(settings.fogColor, firstFog);
+    else EXPECT_NE(settings.fogColor, firstFog);
+  }
+}
+
+TEST(LevelBuilderLook, KeepsTheMaterialsTheSceneSets) {
+  auto own = std::make_shared<engine::Material>();
+  own->name = "SceneRoad";
+  Levels scene({Plain()}, {Plain()}, 0, 1, 3, own);
+  EXPECT_EQ(scene.builder(0).TrackMaterial, own);
+  EXPECT_EQ(scene.builder(1).TrackMaterial->name, "Road Rain");
+  auto* road = scene.level(0, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
+  EXPECT_EQ(road->sharedMaterial(), own);
 }
 
 TEST(TrackLayoutCentre, FollowsItsHeadingThroughBendsAndSway) {
@@ -375,7 +418,7 @@ TEST(TrackLayoutCentre, FollowsItsHeadingThroughBendsAndSway) {
   for (float s = 0.5f; s < 180; s += 0.5f) {
     SCOPED_TRACE(s);
     const float slope = (layout.Centre(s + ds).x - layout.Centre(s - ds).x) / (2 * ds);
-    EXPECT_NEAR(std::atan(slope) * 180 / 3.14159265f, layout.CentreHeading(s), 0.05f);
+    EXPECT_NEAR(std::atan(slope) * 180 / 3.14159265f, layout.Heading(s), 0.05f);
     EXPECT_LT(distance(layout.Centre(s), previous), 0.6f);  // no jumps
     previous = layout.Centre(s);
   }
