@@ -282,7 +282,7 @@ inline std::unique_ptr<GameObject> Gameplay::BuildScene() {
   playerCam->addComponent<engine::Camera>();
   gm->PlayerCamera = playerCam;
 
-  engine::BikeSpec look;
+  engine::BikeOptions look;
   look.name = "Player";
   look.acceptsInput = false;
   GameObject* player = root->addChild(engine::makeBike(look));

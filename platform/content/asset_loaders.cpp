@@ -13,11 +13,11 @@
 namespace engine {
 namespace {
 
-// Decodes an entry's spec into a description record; a missing spec keeps the defaults.
+// Decodes an entry's description into its record; a missing one keeps the defaults.
 template <class Desc>
 bool decode(const AssetEntry& entry, Desc& desc, std::string& error) {
-  if (entry.spec.isNull()) return true;
-  error = Codec<Desc>::set(desc, entry.spec);
+  if (entry.desc.isNull()) return true;
+  error = Codec<Desc>::set(desc, entry.desc);
   return error.empty();
 }
 
@@ -29,7 +29,7 @@ std::string folderOf(const std::string& path) {
 // Spec of a mixer: {"parameters": {"Music": 0}, "groups": {"Music": "Music"}}.
 std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& error) {
   auto mixer = std::make_shared<AudioMixer>();
-  if (const Value* params = entry.spec.member("parameters")) {
+  if (const Value* params = entry.desc.member("parameters")) {
     for (auto& [name, v] : params->record()) {
       if (!v.isNumber()) {
         error = "parameter \"" + name + "\" needs a number";
@@ -38,7 +38,7 @@ std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& erro
       mixer->expose(name, static_cast<float>(v.asDouble()));
     }
   }
-  if (const Value* groups = entry.spec.member("groups")) {
+  if (const Value* groups = entry.desc.member("groups")) {
     for (auto& [group, param] : groups->record()) {
       if (!param.isString()) {
         error = "group \"" + group + "\" needs the name of its volume parameter";
@@ -47,7 +47,7 @@ std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& erro
       mixer->addGroup(group, param.asString());
     }
   }
-  for (auto& [k, v] : entry.spec.record())
+  for (auto& [k, v] : entry.desc.record())
     if (k != "parameters" && k != "groups") {
       error = "unknown key \"" + k + "\"";
       return nullptr;
@@ -57,13 +57,13 @@ std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& erro
 
 // Spec of a clip: {"synth": "crash"} makes it in code; otherwise "file" names a WAV.
 std::shared_ptr<AudioClip> makeClip(const AssetEntry& entry, std::string& error) {
-  if (const Value* synth = entry.spec.member("synth")) {
+  if (const Value* synth = entry.desc.member("synth")) {
     auto clip = sfx::synthesize(synth->asString());
     if (!clip) error = "no sound called \"" + synth->asString() + "\" to synthesise";
     return clip;
   }
   if (entry.file.empty()) {
-    error = "a clip needs \"file\" or a spec with \"synth\"";
+    error = "a clip needs \"file\" or a desc with \"synth\"";
     return nullptr;
   }
   return loadWav(entry.file, error);
@@ -71,14 +71,14 @@ std::shared_ptr<AudioClip> makeClip(const AssetEntry& entry, std::string& error)
 
 // Spec of a font: {"builtin": "bold"} or {"builtin": "regular"}; otherwise "file" names a TrueType file.
 std::shared_ptr<Font> makeFont(const AssetEntry& entry, std::string& error) {
-  if (const Value* builtin = entry.spec.member("builtin")) {
+  if (const Value* builtin = entry.desc.member("builtin")) {
     if (builtin->asString() == "bold") return Font::builtin(true);
     if (builtin->asString() == "regular") return Font::builtin(false);
     error = "builtin font is \"regular\" or \"bold\"";
     return nullptr;
   }
   if (entry.file.empty()) {
-    error = "a font needs \"file\" or a spec with \"builtin\"";
+    error = "a font needs \"file\" or a desc with \"builtin\"";
     return nullptr;
   }
   auto font = std::make_shared<Font>();

@@ -73,25 +73,25 @@ bool loadAssetManifestText(const std::string& text, const std::string& fileName,
           ok = false;
         };
         for (auto it = e.begin(); it != e.end(); ++it)
-          if (it.key() != "type" && it.key() != "name" && it.key() != "file" && it.key() != "spec")
+          if (it.key() != "type" && it.key() != "name" && it.key() != "file" && it.key() != "desc")
             fail("unknown key \"" + it.key() + "\"");
         auto file = e.find("file");
-        auto spec = e.find("spec");
+        auto desc = e.find("desc");
         if (file != e.end()) {
           if (!file->is_string() || !scene_files::validFileName(file->get<std::string>()))
             fail("\"file\" takes a path inside the manifest's folder, not " + brief(*file));
           else
             entry.file = baseDir + "/" + file->get<std::string>();
         }
-        if (spec != e.end()) {
-          if (!spec->is_object()) {
-            fail("\"spec\" takes an object, not " + kindOf(*spec));
+        if (desc != e.end()) {
+          if (!desc->is_object()) {
+            fail("\"desc\" takes an object, not " + kindOf(*desc));
           } else {
-            std::string why = scene_files::plainValue(*spec, entry.spec);
-            if (!why.empty()) fail("spec: " + why);
+            std::string why = scene_files::plainValue(*desc, entry.desc);
+            if (!why.empty()) fail("desc: " + why);
           }
         }
-        if (file == e.end() && spec == e.end()) fail("an asset needs a \"file\" or a \"spec\"");
+        if (file == e.end() && desc == e.end()) fail("an asset needs a \"file\" or a \"desc\"");
         for (auto& [seenType, seenName] : seen)
           if (seenType == entry.type && seenName == entry.name) fail("listed twice");
         seen.emplace_back(entry.type, entry.name);

@@ -16,7 +16,7 @@ struct AssetEntry {
   std::string type;
   std::string name;
   std::string file;  // resolved against the manifest's folder; "" when the entry names none
-  Value spec;        // the entry's "spec" record; none when absent
+  Value desc;        // the entry's "desc" record; none when absent
 };
 
 namespace detail {

@@ -37,10 +37,10 @@ void hang(GameObject& go, Rigidbody* on, const Vec3& anchor, const Vec3& axis, f
 }
 
 // Seated, leaning over the tank: legs forward to the pegs, arms to the bars.
-void addRider(GameObject& root, BikeController* controller, const BikeSpec& spec) {
+void addRider(GameObject& root, BikeController* controller, const BikeOptions& options) {
   GameObject* rider = child(root, "Rider", {0, 0.2f, -0.25f});
   auto* sound = rider->addComponent<AudioSource>();
-  sound->clip = spec.crashClip;
+  sound->clip = options.crashClip;
 
   GameObject* pelvis = child(*rider, "Pelvis", {0, 0.12f, 0});
   pelvis->addComponent<BoxCollider>()->size = {0.32f, 0.2f, 0.24f};
@@ -83,14 +83,14 @@ void addRider(GameObject& root, BikeController* controller, const BikeSpec& spec
 
 }  // namespace
 
-std::unique_ptr<GameObject> makeBike(const BikeSpec& spec) {
-  auto root = std::make_unique<GameObject>(spec.name);
-  root->tag = spec.tag;
+std::unique_ptr<GameObject> makeBike(const BikeOptions& options) {
+  auto root = std::make_unique<GameObject>(options.name);
+  root->tag = options.tag;
   root->layer = kIgnoreRaycastLayer;
-  root->transform().setLocalPosition(spec.position);
-  root->transform().setLocalEulerAngles({0, spec.yaw, 0});
+  root->transform().setLocalPosition(options.position);
+  root->transform().setLocalEulerAngles({0, options.yaw, 0});
   auto* rb = root->addComponent<Rigidbody>();
-  rb->mass = spec.mass;
+  rb->mass = options.mass;
   rb->angularDrag = 0.1f;
   auto* frame = root->addComponent<BoxCollider>();
   frame->center = {0, 0.05f, 0};
@@ -109,15 +109,15 @@ std::unique_ptr<GameObject> makeBike(const BikeSpec& spec) {
   GameObject* rearWheel = child(*root, "RearWheel", tuning.rearWheelPosition);
   auto* controller = child(*root, "Controller", {})->addComponent<BikeController>();
   controller->body = rb;
-  controller->acceptsInput = spec.acceptsInput;
+  controller->acceptsInput = options.acceptsInput;
   controller->frontWheel = frontWheel;
   controller->rearWheel = rearWheel;
-  if (spec.withRider) addRider(*root, controller, spec);
+  if (options.withRider) addRider(*root, controller, options);
   return root;
 }
 
-GameObject* buildBike(Engine& engine, const BikeSpec& spec, GameObject* parent) {
-  auto bike = makeBike(spec);
+GameObject* buildBike(Engine& engine, const BikeOptions& options, GameObject* parent) {
+  auto bike = makeBike(options);
   return parent ? parent->addChild(std::move(bike)) : engine.addRoot(std::move(bike));
 }
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct BikeSpec {
+struct BikeOptions {
   std::string name = "Bike";
   std::string tag = "Player";
   Vec3 position;        // of the root (in its parent's space), which rides about 0.6 above the ground
@@ -30,8 +30,8 @@ struct BikeSpec {
 //       ArmL ArmR LegL LegR  every bone but the pelvis on a ConeJoint to the one it hangs from
 //
 // Every object is on the ignore-ray layer, so crash and wheel rays look past the bike.
-std::unique_ptr<GameObject> makeBike(const BikeSpec& spec = {});
+std::unique_ptr<GameObject> makeBike(const BikeOptions& options = {});
 // The same, added to the running scene (under `parent`, or as a root).
-GameObject* buildBike(Engine& engine, const BikeSpec& spec = {}, GameObject* parent = nullptr);
+GameObject* buildBike(Engine& engine, const BikeOptions& options = {}, GameObject* parent = nullptr);
 
 }  // namespace engine

@@ -26,15 +26,15 @@ class AssetLoaders : public ::testing::Test {
 
 TEST_F(AssetLoaders, EveryEngineTypeLoadsFromItsDescription) {
   const char* manifest = R"({"assets": [
-    {"type": "Texture", "name": "dirt", "spec": {"kind": "Noise", "width": 32, "height": 16, "color": "#806040",
+    {"type": "Texture", "name": "dirt", "desc": {"kind": "Noise", "width": 32, "height": 16, "color": "#806040",
                                                "color2": "#604020", "cell": 4, "seed": 3}},
-    {"type": "Sprite", "name": "heart", "spec": {"texture": "dirt"}},
-    {"type": "Material", "name": "road", "spec": {"color": [1, 0.5, 0.25, 1], "mainTexture": "dirt"}},
-    {"type": "Mesh", "name": "ramp", "spec": {"shape": "Ramp", "size": [4, 1, 6]}},
-    {"type": "AudioClip", "name": "crash", "spec": {"synth": "crash"}},
-    {"type": "AudioMixer", "name": "mixer", "spec": {"parameters": {"BG_Sound": 0, "Music": -10},
+    {"type": "Sprite", "name": "heart", "desc": {"texture": "dirt"}},
+    {"type": "Material", "name": "road", "desc": {"color": [1, 0.5, 0.25, 1], "mainTexture": "dirt"}},
+    {"type": "Mesh", "name": "ramp", "desc": {"shape": "Ramp", "size": [4, 1, 6]}},
+    {"type": "AudioClip", "name": "crash", "desc": {"synth": "crash"}},
+    {"type": "AudioMixer", "name": "mixer", "desc": {"parameters": {"BG_Sound": 0, "Music": -10},
                                                      "groups": {"Effects": "BG_Sound", "Music": "Music"}}},
-    {"type": "Font", "name": "title", "spec": {"builtin": "bold"}}
+    {"type": "Font", "name": "title", "desc": {"builtin": "bold"}}
   ]})";
   std::string error;
   ASSERT_TRUE(loadAssetManifestText(manifest, "assets.json", ".", error)) << error;
@@ -64,12 +64,12 @@ TEST_F(AssetLoaders, BadDescriptionsNameTheEntryAndTheReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {R"({"type": "Texture", "name": "t", "spec": {"width": "wide"}})", "expected int"},
-      {R"({"type": "Sprite", "name": "s", "spec": {"texture": "nowhere"}})", "nowhere"},
-      {R"({"type": "AudioClip", "name": "c", "spec": {"synth": "kazoo"}})", "kazoo"},
-      {R"({"type": "AudioClip", "name": "c", "spec": {}})", "needs \"file\""},
-      {R"({"type": "AudioMixer", "name": "m", "spec": {"parameters": {"Music": "loud"}}})", "needs a number"},
-      {R"({"type": "Font", "name": "f", "spec": {"builtin": "italic"}})", "regular"},
+      {R"({"type": "Texture", "name": "t", "desc": {"width": "wide"}})", "expected int"},
+      {R"({"type": "Sprite", "name": "s", "desc": {"texture": "nowhere"}})", "nowhere"},
+      {R"({"type": "AudioClip", "name": "c", "desc": {"synth": "kazoo"}})", "kazoo"},
+      {R"({"type": "AudioClip", "name": "c", "desc": {}})", "needs \"file\""},
+      {R"({"type": "AudioMixer", "name": "m", "desc": {"parameters": {"Music": "loud"}}})", "needs a number"},
+      {R"({"type": "Font", "name": "f", "desc": {"builtin": "italic"}})", "regular"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -26,7 +26,7 @@ struct RunCounter {
 
 // The fixture's own asset kinds, so its manifest needs no art files.
 const bool kToneLoader [[maybe_unused]] = registerAssetLoader("QaTone", [](const AssetEntry& e, std::string& error) {
-  const Value* seconds = e.spec.member("seconds");
+  const Value* seconds = e.desc.member("seconds");
   if (!seconds || !seconds->isNumber()) {
     error = "a QaTone needs \"seconds\"";
     return std::shared_ptr<AudioClip>();
@@ -36,7 +36,7 @@ const bool kToneLoader [[maybe_unused]] = registerAssetLoader("QaTone", [](const
 });
 
 const bool kSolidLoader [[maybe_unused]] = registerAssetLoader("QaSolid", [](const AssetEntry& e, std::string& error) {
-  const Value* color = e.spec.member("color");
+  const Value* color = e.desc.member("color");
   if (!color || !color->isList() || color->list().size() != 4) {
     error = "a QaSolid needs \"color\": [r, g, b, a]";
     return std::shared_ptr<Sprite>();

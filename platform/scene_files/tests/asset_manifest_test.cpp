@@ -44,25 +44,25 @@ TEST(AssetManifest, EntriesLoadThroughTheLoaderOfTheirType) {
 TEST(AssetManifest, BadEntriesNameTheManifestAndTheEntryAndTheRestStillLoad) {
   engine::AssetDb::global().clear();
   const Case cases[] = {
-      {"unknown asset type", R"({"assets": [{"type": "Txeture", "name": "road", "spec": {}}]})",
+      {"unknown asset type", R"({"assets": [{"type": "Txeture", "name": "road", "desc": {}}]})",
        {"m.json: assets[0] (Txeture \"road\"): unknown asset type \"Txeture\""}},
-      {"missing name", R"({"assets": [{"type": "TestArt", "spec": {}}]})", {"m.json: assets[0]: ", "\"name\""}},
-      {"neither file nor spec", R"({"assets": [{"type": "TestArt", "name": "a"}]})",
-       {"assets[0] (TestArt \"a\"): ", "\"file\" or a \"spec\""}},
+      {"missing name", R"({"assets": [{"type": "TestArt", "desc": {}}]})", {"m.json: assets[0]: ", "\"name\""}},
+      {"neither file nor description", R"({"assets": [{"type": "TestArt", "name": "a"}]})",
+       {"assets[0] (TestArt \"a\"): ", "\"file\" or a \"desc\""}},
       {"file leaving the folder", R"({"assets": [{"type": "TestArt", "name": "a", "file": "../secret.txt"}]})",
        {"assets[0] (TestArt \"a\"): ", "inside the manifest's folder"}},
       {"absolute file", R"({"assets": [{"type": "TestArt", "name": "a", "file": "/etc/hostname"}]})",
        {"assets[0] (TestArt \"a\"): ", "inside the manifest's folder"}},
-      {"spec that is not an object", R"({"assets": [{"type": "TestArt", "name": "a", "spec": [1]}]})",
-       {"assets[0] (TestArt \"a\"): ", "\"spec\" takes an object"}},
-      {"the loader refuses the spec", R"({"assets": [{"type": "TestArt", "name": "a", "spec": {"size": -3}}]})",
+      {"description that is not an object", R"({"assets": [{"type": "TestArt", "name": "a", "desc": [1]}]})",
+       {"assets[0] (TestArt \"a\"): ", "\"desc\" takes an object"}},
+      {"the loader refuses the description", R"({"assets": [{"type": "TestArt", "name": "a", "desc": {"size": -3}}]})",
        {"assets[0] (TestArt \"a\"): ", "size must be an int 1..4096, got -3"}},
       {"the loader cannot find the file", R"({"assets": [{"type": "TestArt", "name": "a", "file": "art/none.txt"}]})",
        {"assets[0] (TestArt \"a\"): ", "cannot open", "art/none.txt"}},
       {"listed twice",
-       R"({"assets": [{"type": "TestArt", "name": "a", "spec": {}}, {"type": "TestArt", "name": "a", "spec": {}}]})",
+       R"({"assets": [{"type": "TestArt", "name": "a", "desc": {}}, {"type": "TestArt", "name": "a", "desc": {}}]})",
        {"assets[1] (TestArt \"a\"): listed twice"}},
-      {"unknown key", R"({"assets": [{"type": "TestArt", "name": "a", "spec": {}, "flie": "x"}]})",
+      {"unknown key", R"({"assets": [{"type": "TestArt", "name": "a", "desc": {}, "flie": "x"}]})",
        {"assets[0] (TestArt \"a\"): unknown key \"flie\""}},
       {"not a list", R"({"assets": {}})", {"m.json: assets: ", "expected a list"}},
       {"malformed", R"({"assets": [)", {"m.json:1:", "malformed JSON"}},
@@ -75,7 +75,7 @@ TEST(AssetManifest, BadEntriesNameTheManifestAndTheEntryAndTheRestStillLoad) {
 
   std::string error;
   EXPECT_FALSE(engine::loadAssetManifestText(
-      R"({"assets": [{"type": "Nope", "name": "x", "spec": {}}, {"type": "TestArt", "name": "good", "spec": {"size": 2}}]})",
+      R"({"assets": [{"type": "Nope", "name": "x", "desc": {}}, {"type": "TestArt", "name": "good", "desc": {"size": 2}}]})",
       "m.json", ".", error));
   ASSERT_NE(engine::AssetDb::global().find<TestArt>("good"), nullptr);
   EXPECT_EQ(engine::AssetDb::global().find<TestArt>("good")->size, 2);
@@ -119,7 +119,7 @@ TEST(InstallSceneFiles, ReportsEveryProblemAndKeepsWhatWorks) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "build_order.json") << R"({"scenes": ["One", "One"]})";
-  std::ofstream(dir / "assets.json") << R"({"assets": [{"type": "Nope", "name": "n", "spec": {}}]})";
+  std::ofstream(dir / "assets.json") << R"({"assets": [{"type": "Nope", "name": "n", "desc": {}}]})";
   std::ofstream(dir / "scenes" / "One.json") << R"({"objects": [{"name": "Solo"}]})";
 
   engine::Engine engine;

@@ -24,7 +24,7 @@ void Probe::awake() {
 
 std::string fixtureDir() { return std::string(MS_SOURCE_DIR) + "/platform/scene_files/tests/fixtures"; }
 
-// "spec": {"size": N} makes art of that size; "file" reads its text.
+// "desc": {"size": N} makes art of that size; "file" reads its text.
 [[maybe_unused]] const bool kArtLoader = engine::registerAssetLoader(
     "TestArt", [](const engine::AssetEntry& entry, std::string& error) -> std::shared_ptr<TestArt> {
       auto art = std::make_shared<TestArt>();
@@ -38,7 +38,7 @@ std::string fixtureDir() { return std::string(MS_SOURCE_DIR) + "/platform/scene_
         s << in.rdbuf();
         art->text = s.str();
       }
-      if (const engine::Value* size = entry.spec.member("size")) {
+      if (const engine::Value* size = entry.desc.member("size")) {
         if (!size->isInt() || size->asInt() <= 0 || size->asInt() > 4096) {
           error = "size must be an int 1..4096, got " + size->describe();
           return nullptr;

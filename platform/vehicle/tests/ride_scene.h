@@ -33,9 +33,9 @@ class Ride {
     slab(engine, "Track", {0, -0.5f, 150}, {80, 1, 400});
     // 15 degrees up, 8 long, its foot on the track at z = 36 and its lip 2 m up.
     slab(engine, "Ramp", {kRampLane, 0.79f, 40}, {6, 0.5f, 8}, -15);
-    BikeSpec spec;
-    spec.position = start;
-    bike = buildBike(engine, spec);
+    BikeOptions options;
+    options.position = start;
+    bike = buildBike(engine, options);
     controller = bike->getComponentInChildren<BikeController>();
     body = bike->getComponent<Rigidbody>();
     rider = bike->getComponentInChildren<Rider>();
