@@ -16,6 +16,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
+#include "rider_track/coin_pickup.h"
 #include "rider_track/ray_cast.h"
 #include "rider_track/task_controller.h"
 
@@ -290,6 +291,33 @@ Vec3 TrackLayout::Point(float along) const {
   return p;
 }
 
+namespace {
+
+// Road that stays one piece for `margin` metres either way, clear of kickers,
+// obstacles and checkpoint gates.
+bool Calm(const TrackLayout& layout, float along, float margin) {
+  const TrackPiece* road = layout.RoadAt(along);
+  if (!road || layout.RoadAt(along - margin) != road || layout.RoadAt(along + margin) != road) return false;
+  for (const TrackPiece& p : layout.Pieces) {
+    const float from = p.kind == Kind::Block ? p.From - LevelBuilder::kHazardLead : p.From;
+    if (p.kind != Kind::Road && from < along + margin && p.To > along - margin) return false;
+  }
+  for (float cp : layout.Checkpoints)
+    if (std::fabs(cp - along) < margin) return false;
+  return true;
+}
+
+void PlaceCoins(TrackLayout& layout) {
+  constexpr float kLead = 12;  // of the first row past the start gate
+  for (float row = layout.Start + kLead; row < layout.Finish - kLead; row += LevelBuilder::kCoinEvery)
+    for (int k = 0; k < LevelBuilder::kCoinRow; ++k) {
+      const float along = row + LevelBuilder::kCoinGap * static_cast<float>(k);
+      if (along < layout.Finish - kLead && Calm(layout, along, 2)) layout.Coins.push_back(along);
+    }
+}
+
+}  // namespace
+
 TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, float height, int stuntLevels) {
   TrackLayout layout;
   layout.Height = height;
@@ -320,6 +348,7 @@ TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, fl
       layout.Checkpoints.push_back(n == 1 ? kFirstCheckpoint
                                           : kFirstCheckpoint + (last - kFirstCheckpoint) * k / (n - 1));
   }
+  PlaceCoins(layout);
   // Tasks the course did not place end spread along the track.
   const size_t ends = level.Tasks.empty() ? 0 : level.Tasks.size() - 1;
   if (layout.TaskEnds.size() > ends) layout.TaskEnds.resize(ends);
@@ -434,6 +463,7 @@ void LevelBuilder::Dress() {
     ObstacleMaterial = Paint("Barrier", Color::white(), Stripes(Hex(0xe0322b), Hex(0xf5f5f5), 16), {1, 1});
   if (!HazardMaterial)
     HazardMaterial = Paint("Hazard", Color::white(), Stripes(Hex(0xf5c400), Hex(0x1e1e1e), 8), {2, 2});
+  if (!CoinMaterial) CoinMaterial = Paint("Coin", Hex(0xffc61a), nullptr, {1, 1}, 0.45f);
   if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
   if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
   if (!FinishMaterial)
@@ -503,6 +533,7 @@ void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
 
 void LevelBuilder::awake() {
   box_ = engine::Mesh::box();
+  coin_ = engine::Mesh::cylinder(0.45f, 0.12f, 20);
   Dress();
   std::vector<Built> built;
   std::vector<TrackLayout> layouts;
@@ -690,6 +721,35 @@ GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const TrackLayout
   return container;
 }
 
+void LevelBuilder::BuildCoins(GameObject& parent, const TrackLayout& layout) {
+  GameObject* coins = parent.createChild("Coins");
+  for (size_t k = 0; k < layout.Coins.size(); ++k) {
+    auto coin = OnTrack(Numbered("Coin", k), layout, layout.Coins[k], kCoinLift);
+    coin->tag = "Coin";
+    coin->layer = engine::kIgnoreRaycastLayer;
+    auto* volume = coin->addComponent<engine::BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {2.2f, 2.4f, 1};
+    auto* pickup = coin->addComponent<CoinPickup>();
+    pickup->Sound = CoinSound;
+    if (gameManager* gm = Controller.get()) {
+      engine::Binding count;
+      count.target = engine::Handle<engine::Object>(gm);
+      count.op = "OnCoinsCount";
+      count.arg = engine::Value(1);
+      count.hasArg = true;
+      pickup->OnPicked.bindings.push_back(count);
+    }
+    // Stood on its edge, face on to the rider.
+    GameObject* face = coin->createChild("Face");
+    face->transform().setLocalEulerAngles({90, 0, 0});
+    auto* renderer = face->addComponent<engine::MeshRenderer>();
+    renderer->mesh = coin_;
+    if (CoinMaterial) renderer->materials = {CoinMaterial};
+    coins->addChild(std::move(coin));
+  }
+}
+
 void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level, const TrackLayout& layout) {
   GameObject* tasks = parent.createChild("Tasks");
   auto* controller = tasks->addComponent<TaskController>();
@@ -725,6 +785,7 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
   BuildTrack(*root, layout);
   BuildGround(*root, layout);
   b.checkpoints = BuildCheckpoints(*root, layout);
+  BuildCoins(*root, layout);
 
   auto start = OnTrack("StartPoint", layout, layout.Start, SpawnLift);
   AddGate(*start, StartMaterial, kTrackWidth);

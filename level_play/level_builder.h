@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -64,6 +65,7 @@ struct TrackLayout {
   std::vector<float> Checkpoints;  // metres along, in riding order
   std::vector<float> TaskEnds;     // where each task but the last is done
   std::vector<float> Towers;       // landmarks beside the track
+  std::vector<float> Coins;        // metres along, on calm road between the start and the finish
   float Spawn = 2;
   float Start = 4;
   float Finish = 0;
@@ -83,8 +85,8 @@ struct TrackLayout {
 
 // Builds one mode's levels when the scene loads, from a list of descriptions: under
 // LevelContainer one inactive level per description (track on the track layer over
-// a ground plane, checkpoints, start and finish markers, the finish trigger and
-// camera, and the tasks of a task level), under PositionContainer its spawn marker. When this is
+// a ground plane, checkpoints, coins, start and finish markers, the finish trigger
+// and camera, and the tasks of a task level), under PositionContainer its spawn marker. When this is
 // the mode the player chose, it also fills the controller's level data and texts.
 // It wakes before the controller so everything exists before the level set-up.
 //
@@ -117,6 +119,8 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Material> KickerMaterial;
   std::shared_ptr<engine::Material> ObstacleMaterial;
   std::shared_ptr<engine::Material> HazardMaterial;
+  std::shared_ptr<engine::Material> CoinMaterial;
+  engine::Handle<engine::AudioSource> CoinSound;
   std::vector<LevelDescription> Levels;
 
   static constexpr float kTrackWidth = 6;
@@ -132,6 +136,11 @@ class LevelBuilder : public engine::Component {
   // ahead of it and to either side.
   static constexpr float kHazardLead = 2.5f;
   static constexpr float kHazardMargin = 0.4f;
+  // Coins come in rows along the road, their middles this high above it.
+  static constexpr int kCoinRow = 5;
+  static constexpr float kCoinGap = 2.5f;
+  static constexpr float kCoinEvery = 30;
+  static constexpr float kCoinLift = 1;
 
   void awake() override;
 
@@ -156,6 +165,8 @@ class LevelBuilder : public engine::Component {
         .field("KickerMaterial", &LevelBuilder::KickerMaterial)
         .field("ObstacleMaterial", &LevelBuilder::ObstacleMaterial)
         .field("HazardMaterial", &LevelBuilder::HazardMaterial)
+        .field("CoinMaterial", &LevelBuilder::CoinMaterial)
+        .field("CoinSound", &LevelBuilder::CoinSound)
         .field("Levels", &LevelBuilder::Levels);
   }
 
@@ -186,6 +197,7 @@ class LevelBuilder : public engine::Component {
                   const std::string& name);
   void BuildGround(engine::GameObject& parent, const TrackLayout& layout);
   engine::GameObject* BuildCheckpoints(engine::GameObject& parent, const TrackLayout& layout);
+  void BuildCoins(engine::GameObject& parent, const TrackLayout& layout);
   void BuildTasks(engine::GameObject& parent, const LevelDescription& level, const TrackLayout& layout);
   void FillController(const std::vector<Built>& built);
 
@@ -197,4 +209,5 @@ class LevelBuilder : public engine::Component {
   void AddTrigger(engine::GameObject& go, float width);
 
   std::shared_ptr<engine::Mesh> box_;
+  std::shared_ptr<engine::Mesh> coin_;
 };

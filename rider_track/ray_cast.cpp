@@ -32,6 +32,9 @@ void RayCast::fixedUpdate() {
   if (ResetBtn && Control) ResetBtn->interactable = Control->grounded;
   const engine::Vec3 down = -transform().up();
   if (!RaceStarted) return;
+  // Past the finish a fall only spoils the dialog: it no longer costs a heart.
+  if (gameManager* gm = gameManager::instance.get())
+    if (gm->gameStatus == GameStatus::LevelComplete || gm->IsCompleted) return;
 
   engine::RaycastHit hit;
   if (!engine().service<engine::Physics>().raycast(transform().position(), down, Range, hit)) return;

@@ -369,6 +369,52 @@ TEST_F(SceneLevelsTest, ObstaclesStandOnTheRoadOffTheTrackLayer) {
   EXPECT_GT(blocks, 0);
 }
 
+TEST_F(SceneLevelsTest, CoinsFloatOverCalmRoadBetweenTheStartAndTheFinish) {
+  EachLevel([&](int mode, size_t index, const TrackLayout& layout) {
+    GameObject* coins = scene_.level(mode, index)->find("Coins");
+    ASSERT_NE(coins, nullptr);
+    ASSERT_EQ(coins->childCount(), layout.Coins.size());
+    EXPECT_GE(layout.Coins.size(), 10u);
+    for (size_t k = 0; k < coins->childCount(); ++k) {
+      const float along = layout.Coins[k];
+      SCOPED_TRACE("coin at " + std::to_string(along));
+      EXPECT_GT(along, layout.Start);
+      EXPECT_LT(along, layout.Finish);
+      const TrackPiece* road = layout.RoadAt(along);
+      ASSERT_NE(road, nullptr);
+      EXPECT_EQ(CoverAt(layout, along, road->Offset), nullptr);
+      GameObject* coin = coins->child(k);
+      EXPECT_EQ(coin->layer, engine::kIgnoreRaycastLayer);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(scene_.Down(coin->transform().position(), LevelBuilder::kCoinLift + 0.2f, hit));
+      EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
+    }
+  });
+}
+
+TEST_F(SceneLevelsTest, ACoinCountsOnceForThePlayerAndNotForAnythingElse) {
+  scene_.Show(0, 0);
+  GameObject* coins = scene_.level(0, 0)->find("Coins");
+  auto& physics = scene_.engine_.service<engine::Physics>();
+  GameObject* player = scene_.engine_.find("GamePlay")->createChild("Player");
+  player->tag = "Player";
+  GameObject* wheel = player->createChild("Wheel");
+  wheel->addComponent<engine::BoxCollider>();
+  GameObject* stranger = scene_.engine_.find("GamePlay")->createChild("Crate");
+  stranger->addComponent<engine::BoxCollider>();
+  scene_.engine_.step(1.0 / 60);
+
+  ASSERT_TRUE(physics.sendTriggerEnter(*coins->child(0), *stranger));
+  EXPECT_EQ(scene_.gm().CoinsPicked, 0);
+  EXPECT_TRUE(coins->child(0)->activeSelf());
+
+  ASSERT_TRUE(physics.sendTriggerEnter(*coins->child(0), *wheel));
+  EXPECT_EQ(scene_.gm().CoinsPicked, 1);
+  EXPECT_FALSE(coins->child(0)->activeSelf());
+  ASSERT_TRUE(physics.sendTriggerEnter(*coins->child(1), *wheel));
+  EXPECT_EQ(scene_.gm().CoinsPicked, 2);
+}
+
 TEST(LevelBuilderLook, TheStoredEnvironmentDressesTheRoadHillsAndSkyOfTheModePlayed) {
   struct Case {
     int env;

@@ -119,6 +119,18 @@ TEST(RayCastCrash, OffTrackTimeAbovePointOneSecondCrashesAndMissesNeitherAddNorC
   }
 }
 
+TEST(RayCastCrash, AFallAfterTheFinishCostsNoHeart) {
+  Gameplay g(NoCountdown(1));
+  Ride(g);
+  g.Enter(g.Checkpoint(0));
+  g.Enter(g.FinishTrigger());
+  g.PlaceOffTrack();
+  PhysicsSteps(g, 50);
+  EXPECT_FALSE(g.rider().once);
+  EXPECT_EQ(g.rider().HealthCounter, 3);
+  EXPECT_EQ(g.gm().gameStatus, GameStatus::LevelComplete);
+}
+
 TEST(RayCastCrash, NoCrashBeforeTheRaceStarts) {
   Gameplay g(NoCountdown());
   g.Load();
