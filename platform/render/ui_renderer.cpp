@@ -69,6 +69,9 @@ void main() {
 constexpr float kTextEdge = GlyphAtlas::kOnEdge / 255.0f;
 // Taking the outline a little outside the glyph thickens it.
 constexpr float kFauxBoldEdge = (GlyphAtlas::kOnEdge - 28) / 255.0f;
+// Field steps per base pixel, and the widest rim (of the font size) it reaches.
+constexpr float kFieldPerPixel = GlyphAtlas::kOnEdge / static_cast<float>(GlyphAtlas::kPadding);
+constexpr float kMaxOutline = 0.1f;
 const Color kOrange{1.0f, 0.55f, 0.1f, 1};
 const Color kGreen{0.27f, 0.78f, 0.33f, 1};
 const Color kTrack{0.12f, 0.13f, 0.17f, 0.85f};
@@ -273,22 +276,29 @@ void UiRenderer::drawText(const std::string& text, const ScreenRect& r, const Te
 
   // Every glyph of the label is in the atlas now, so its upload covers them all.
   bind(a->texture());
-  const Shape shape{0, 0, 0, 0, fauxBold ? kFauxBoldEdge : kTextEdge, 1};
-  for (size_t l = 0; l < lines.size(); ++l) {
-    const Line& line = lines[l];
-    float pen = r.x;
-    if (col == 1) pen = r.x + (r.width - line.width) / 2;
-    if (col == 2) pen = r.x + r.width - line.width;
-    const float baseline = top - a->ascent() * s - lineHeight * static_cast<float>(l);
-    for (size_t k = line.begin; k < line.end; ++k) {
-      const GlyphAtlas::Glyph& g = a->glyph(cps[k]);
-      if (g.present) {
-        const float x0 = pen + g.left * s, y1 = baseline + g.top * s;
-        quad(x0, y1 - g.height * s, x0 + g.width * s, y1, g.u0, g.v1, g.u1, g.v0, style.color, shape);
+  const float edge = fauxBold ? kFauxBoldEdge : kTextEdge;
+  const auto glyphs = [&](const Color& color, float edgeValue) {
+    const Shape shape{0, 0, 0, 0, edgeValue, 1};
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const Line& line = lines[l];
+      float pen = r.x;
+      if (col == 1) pen = r.x + (r.width - line.width) / 2;
+      if (col == 2) pen = r.x + r.width - line.width;
+      const float baseline = top - a->ascent() * s - lineHeight * static_cast<float>(l);
+      for (size_t k = line.begin; k < line.end; ++k) {
+        const GlyphAtlas::Glyph& g = a->glyph(cps[k]);
+        if (g.present) {
+          const float x0 = pen + g.left * s, y1 = baseline + g.top * s;
+          quad(x0, y1 - g.height * s, x0 + g.width * s, y1, g.u0, g.v1, g.u1, g.v0, color, shape);
+        }
+        pen += advanceOf(k);
       }
-      pen += advanceOf(k);
     }
-  }
+  };
+  // The rim is the same field cut further out; the distance field ends at its padding.
+  const float rim = std::min(style.outlineWidth, kMaxOutline) * GlyphAtlas::kBaseSize * kFieldPerPixel / 255.0f;
+  if (rim > 0 && style.outlineColor.a > 0) glyphs(style.outlineColor, std::max(edge - rim, 0.02f));
+  glyphs(style.color, edge);
 }
 
 void UiRenderer::drawRadial(const Image& image, const ScreenRect& r, const std::array<float, 4>& uv, const Color& c) {
@@ -475,7 +485,9 @@ void UiRenderer::drawControlExtras(GameObject& go, const ScreenRect& r, float al
 void UiRenderer::drawGraphic(const UiElement& e, const Selectable* control, float scale, const UiPointerState& pointer) {
   Color c = withAlpha(e.graphic->color, e.alpha);
   if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
-    drawText(text->text, e.rect, {text->font, text->bold, static_cast<float>(text->fontSize) * scale, text->alignment, c});
+    drawText(text->text, e.rect,
+             {text->font, text->bold, static_cast<float>(text->fontSize) * scale, text->alignment, c,
+              withAlpha(text->outlineColor, e.alpha), text->outlineWidth});
   } else if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {
     // A control drawn without a picture gets rounded corners and a darker lower
     // edge that it sinks into while pressed; a see-through one (disabled,

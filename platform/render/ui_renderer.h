@@ -49,6 +49,8 @@ class UiRenderer {
     float pixelSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     Color color;
+    Color outlineColor = Color::clear();
+    float outlineWidth = 0;  // of the font size
   };
   struct Vertex {
     float x, y, u, v, r, g, b, a;

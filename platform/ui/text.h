@@ -17,6 +17,9 @@ class Text : public Graphic {
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;
+  // A rim drawn under the letters, so labels stay readable over a bright sky.
+  Color outlineColor = {0, 0, 0, 0.7f};
+  float outlineWidth = 0;  // of the font size; the renderer draws at most 0.1
 
   static void reflect(TypeBuilder<Text>& r) {
     reflectGraphic(r);
@@ -24,7 +27,9 @@ class Text : public Graphic {
         .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("bold", &Text::bold);
+        .field("bold", &Text::bold)
+        .field("outlineColor", &Text::outlineColor)
+        .field("outlineWidth", &Text::outlineWidth);
   }
 };
 

@@ -127,6 +127,39 @@ TEST_F(UiRender, LongLabelsWrapInsideTheirBoxAndAlign) {
   EXPECT_GT(whitePixels(px, 180, 105, 211, 124), 5) << "in the lower right corner";
 }
 
+TEST_F(UiRender, AnOutlinedLabelHasARimOfItsOutlineColourAroundItsLetters) {
+  GameObject* go = box(canvas, "Count", {1200, 900});  // x 60..260, y 15..165
+  auto* t = go->addComponent<Text>();
+  t->text = "3";
+  t->fontSize = 600;
+  t->bold = true;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = Color::white();
+  t->outlineColor = {1, 0, 0, 1};
+  const auto redPixels = [&](const std::vector<uint8_t>& px) {
+    int n = 0;
+    for (int y = 15; y < 165; ++y)
+      for (int x = 60; x < 260; ++x) {
+        const Rgb c = at(px, x, y);
+        n += c.r > 200 && c.g < 60 && c.b < 60;
+      }
+    return n;
+  };
+  const int plainWhite = whitePixels(frame(), 60, 15, 260, 165);
+  EXPECT_EQ(redPixels(frame()), 0);
+  t->outlineWidth = 0.08f;
+  auto px = frame();
+  const int rim = redPixels(px);
+  EXPECT_GT(rim, 150);
+  // The letters keep their own colour and size on top of it.
+  EXPECT_NEAR(whitePixels(px, 60, 15, 260, 165), plainWhite, plainWhite / 20);
+  // Wider than the field reaches is drawn at the widest rim, not a blot.
+  t->outlineWidth = 5;
+  const int widest = redPixels(frame());
+  EXPECT_GT(widest, rim);
+  EXPECT_LT(widest, rim * 2);
+}
+
 TEST_F(UiRender, ButtonLooksForHoverPressAndDisabledDiffer) {
   ButtonScene b = makeButton(canvas);
   const Rgb normal = at(frame(), 95, 80);
