@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/audio/audio_source.h"
+#include "platform/vehicle/engine_sound.h"
 #include "platform/vehicle/tests/ride_scene.h"
 
 namespace engine::test {
@@ -31,6 +33,25 @@ TEST(Bike, TenSecondsOfThrottleGoForwardUprightAndGrounded) {
   EXPECT_EQ(airborne, 0);
   EXPECT_GT(ride.controller->speed, 20);
   EXPECT_LE(ride.controller->speed, ride.controller->maxSpeed);
+}
+
+TEST(Bike, TheEngineNoteClimbsWithSpeedAndFallsBackToIdle) {
+  Ride ride;
+  auto* source = ride.bike->addComponent<AudioSource>();
+  auto* note = ride.bike->addComponent<EngineSound>();
+  ride.run(1);
+  EXPECT_NEAR(source->pitch, note->idlePitch, 0.02f);
+  EXPECT_NEAR(source->volume, note->idleVolume, 0.02f);
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(6);
+  const float fast = note->idlePitch + (note->topPitch - note->idlePitch) * 0.7f;
+  EXPECT_GT(source->pitch, fast);
+  EXPECT_LE(source->pitch, note->topPitch);
+  EXPECT_GT(source->volume, note->idleVolume);
+  // A crash drops it to idle even while the bike still slides.
+  ride.controller->crashed = true;
+  ride.run(1);
+  EXPECT_NEAR(source->pitch, note->idlePitch, 0.02f);
 }
 
 TEST(Bike, BrakingStopsItAndHoldsIt) {
