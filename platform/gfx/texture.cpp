@@ -15,8 +15,8 @@ namespace {
 constexpr int kMaxSide = 8192;
 
 const bool kEnums [[maybe_unused]] =
-    registerEnum<TextureKind>("TextureKind",
-                              {{"Solid", 0}, {"Checker", 1}, {"Gradient", 2}, {"Noise", 3}, {"File", 4}}) &&
+    registerEnum<TextureKind>(
+        "TextureKind", {{"Solid", 0}, {"Checker", 1}, {"Gradient", 2}, {"Noise", 3}, {"File", 4}, {"Icon", 5}}) &&
     registerEnum<TextureWrap>("TextureWrap", {{"Repeat", 0}, {"Clamp", 1}}) &&
     registerEnum<TextureFilter>("TextureFilter", {{"Bilinear", 0}, {"Point", 1}});
 
@@ -146,6 +146,13 @@ std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string&
       case TextureKind::Noise:
         t = Texture::noise(desc.width, desc.height, desc.color, desc.color2, desc.cell,
                            static_cast<uint64_t>(static_cast<uint32_t>(desc.seed)));
+        break;
+      case TextureKind::Icon:
+        t = paintIcon(desc.shape, desc.width, desc.height, desc.color, desc.color2);
+        if (!t) {
+          error = "unknown icon shape " + std::to_string(static_cast<int>(desc.shape));
+          return nullptr;
+        }
         break;
       default:
         error = "unknown texture kind " + std::to_string(static_cast<int>(desc.kind));

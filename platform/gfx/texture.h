@@ -7,6 +7,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/gfx/icon.h"
 
 namespace engine {
 
@@ -50,18 +51,19 @@ class Texture : public Asset {
   std::vector<uint8_t> pixels_;
 };
 
-enum class TextureKind { Solid, Checker, Gradient, Noise, File };
+enum class TextureKind { Solid, Checker, Gradient, Noise, File, Icon };
 
 // How the asset manifest describes a texture.
 struct TextureDesc {
   TextureKind kind = TextureKind::Solid;
   int width = 64;
   int height = 64;
-  Color color = Color::white();   // solid; first colour of the others
-  Color color2 = Color::black();  // second colour of checker, gradient and noise
+  Color color = Color::white();   // solid; first colour of the others; icon fill
+  Color color2 = Color::black();  // second colour of checker, gradient and noise; icon outline
   int cell = 8;                   // checker square or noise cell, pixels
   int seed = 1;                   // noise
   std::string path;               // file: relative paths are taken from `baseDir`
+  IconShape shape = IconShape::Heart;  // icon
   TextureWrap wrap = TextureWrap::Repeat;
   TextureFilter filter = TextureFilter::Bilinear;
 
@@ -74,6 +76,7 @@ struct TextureDesc {
         .field("cell", &TextureDesc::cell)
         .field("seed", &TextureDesc::seed)
         .field("path", &TextureDesc::path)
+        .field("shape", &TextureDesc::shape)
         .field("wrap", &TextureDesc::wrap)
         .field("filter", &TextureDesc::filter);
   }
