@@ -7,6 +7,7 @@
 #include "level_play/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/icon.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/gfx/particle_system.h"
 #include "platform/gfx/render_settings.h"
@@ -463,7 +464,14 @@ void LevelBuilder::Dress() {
     ObstacleMaterial = Paint("Barrier", Color::white(), Stripes(Hex(0xe0322b), Hex(0xf5f5f5), 16), {1, 1});
   if (!HazardMaterial)
     HazardMaterial = Paint("Hazard", Color::white(), Stripes(Hex(0xf5c400), Hex(0x1e1e1e), 8), {2, 2});
-  if (!CoinMaterial) CoinMaterial = Paint("Coin", Hex(0xffc61a), nullptr, {1, 1}, 0.45f);
+  if (!CoinMaterial) {
+    // The HUD's coin, lit by nothing so it reads the same in every weather.
+    auto face = engine::paintIcon(engine::IconShape::Coin, 128, 128, Hex(0xffc21a), Hex(0x1b1530));
+    face->wrap = engine::TextureWrap::Clamp;
+    CoinMaterial = Paint("Coin", Color::white(), face);
+    CoinMaterial->shader = "Unlit/Transparent";
+    CoinMaterial->renderMode = engine::RenderMode::Transparent;
+  }
   if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
   if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
   if (!FinishMaterial)
@@ -533,7 +541,7 @@ void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
 
 void LevelBuilder::awake() {
   box_ = engine::Mesh::box();
-  coin_ = engine::Mesh::cylinder(0.45f, 0.12f, 20);
+  coin_ = engine::Mesh::quad(1, 1);
   Dress();
   std::vector<Built> built;
   std::vector<TrackLayout> layouts;
@@ -740,12 +748,14 @@ void LevelBuilder::BuildCoins(GameObject& parent, const TrackLayout& layout) {
       count.hasArg = true;
       pickup->OnPicked.bindings.push_back(count);
     }
-    // Stood on its edge, face on to the rider.
-    GameObject* face = coin->createChild("Face");
-    face->transform().setLocalEulerAngles({90, 0, 0});
-    auto* renderer = face->addComponent<engine::MeshRenderer>();
-    renderer->mesh = coin_;
-    if (CoinMaterial) renderer->materials = {CoinMaterial};
+    // A picture on both sides, so it shows as it spins.
+    for (float turn : {0.0f, 180.0f}) {
+      GameObject* face = coin->createChild(turn == 0 ? "Face" : "Back");
+      face->transform().setLocalEulerAngles({0, turn, 0});
+      auto* renderer = face->addComponent<engine::MeshRenderer>();
+      renderer->mesh = coin_;
+      if (CoinMaterial) renderer->materials = {CoinMaterial};
+    }
     coins->addChild(std::move(coin));
   }
 }

@@ -1,6 +1,7 @@
 // The rider tracker: checkpoints one at a time, the crash ray, hearts and respawn,
 // the reset button and the finish.
 #include "level_play/tests/gameplay_fixture.h"
+#include "rider_track/checkpoint_progress.h"
 
 namespace gameplay_test {
 namespace {
@@ -59,6 +60,19 @@ TEST(RayCastCheckpoints, ShowsOneCheckpointAtATimeAndTheFinishMarkerAfterTheLast
   EXPECT_EQ(engine::Log::count("Level Complete"), 1);
   // The last checkpoint only shows the finish; the finish trigger completes.
   EXPECT_EQ(g.gm().gameStatus, GameStatus::GamePlaying);
+}
+
+TEST(RayCastCheckpoints, TheHudCountsTheCheckpointsPassed) {
+  Gameplay g(NoCountdown(3));
+  Ride(g);
+  engine::Text* label = g.gm().CheckpointText.get();
+  label->gameObject()->addComponent<CheckpointProgress>();
+  g.Frames(1);
+  EXPECT_EQ(label->text, "0/3");
+  g.Enter(g.Checkpoint(0));
+  g.Enter(g.Checkpoint(1));
+  g.Frames(1);
+  EXPECT_EQ(label->text, "2/3");
 }
 
 TEST(RayCastCheckpoints, ASingleCheckpointShowsTheFinishAtOnce) {
