@@ -31,7 +31,8 @@ hold throttle 7
 until field *:gameManager:gameManager gameStatus == LevelComplete max 12
 expect field *:RayCast:RayCast HealthCounter == 3
 until active *:gameManager.Dialogs[1] true max 4
-expect pref Cash == 100
+expect field *:gameManager:gameManager CoinsPicked > 5
+expect pref Cash > 105
 expect pref levels_0_1 == 1
 )";
 

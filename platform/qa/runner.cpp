@@ -23,6 +23,8 @@
 #include "platform/qa/inspect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_router.h"
+#include "platform/ui/ui_tree.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -259,6 +261,7 @@ class ScriptRun {
         advance(c, framesFor(c.number));
         if (engine_) engine_->service<Input>().setControlHeld(c.control, false, kControlSourceQa);
         return true;
+      case CommandKind::Touch: return touch(c);
       case CommandKind::Enter: return enter(c);
       case CommandKind::Place: return place(c);
       case CommandKind::TimeScale: engine_->time().timeScale = c.number; return true;
@@ -310,6 +313,29 @@ class ScriptRun {
       return true;
     }
     return error(c, "click: " + t.object->path() + " has no Button or Toggle");
+  }
+
+  // A finger on the middle of a UI element through the pointer, as a player's:
+  // whatever the screen shows on top there is what it presses.
+  bool touch(const Command& c) {
+    Target t;
+    if (!target(c, c.path, t)) return false;
+    auto& pointer = engine_->service<PointerRouter>();
+    const auto rect = screenRect(*t.object, pointer.screenWidth(), pointer.screenHeight());
+    if (!rect) return error(c, "touch: " + t.object->path() + " is not on a canvas");
+    const float x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
+    const auto top = pointer.raycast(x, y);
+    GameObject* hit = top ? top->graphic->gameObject() : nullptr;
+    bool onTarget = false;
+    for (GameObject* go = hit; go && !onTarget; go = go->parent()) onTarget = go == t.object;
+    if (!onTarget) {
+      failed(c, "expected to touch " + c.path.text + ", got " + (hit ? hit->path() : std::string("nothing there")));
+      return true;
+    }
+    pointer.press(x, y);
+    advance(c, framesFor(c.number));
+    if (engine_) engine_->service<PointerRouter>().release(x, y);
+    return true;
   }
 
   bool toggle(const Command& c) {

@@ -303,6 +303,10 @@ class Parser {
       c.control = *control;
       return seconds(c, args_[1], c.number);
     }
+    if (w == "touch") {
+      c.kind = CommandKind::Touch;
+      return count(c, 2, 2, "touch PATH S") && needsRun(c) && path(args_[0], c.path) && seconds(c, args_[1], c.number);
+    }
     if (w == "enter") {
       c.kind = CommandKind::Enter;
       return count(c, 2, 2, "enter PATH OTHER") && needsRun(c) && path(args_[0], c.path) && path(args_[1], c.other);

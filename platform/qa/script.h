@@ -91,7 +91,7 @@ struct Expectation {
 
 enum class CommandKind {
   Fresh, Pref, PrefFloat, Online, Ads, Seed, FrameTime, Boot, Goto, Restart,
-  Run, Frames, Until, Click, Toggle, Slide, Call, Set, Key, Hold, Enter, Place, TimeScale,
+  Run, Frames, Until, Click, Toggle, Slide, Call, Set, Key, Hold, Touch, Enter, Place, TimeScale,
   Expect, Screenshot, Show
 };
 

@@ -114,6 +114,24 @@ TEST(Runner, ClicksOnlyWhatAPlayerCouldClick) {
   EXPECT_TRUE(has(r.output, "r.qa:7: toggle: /Canvas/Locked has no Toggle")) << r.output;
 }
 
+TEST(Runner, TouchPressesWhatTheScreenShowsOnTop) {
+  // Everything on the fixture's canvas fills it: later siblings cover earlier ones.
+  Result r = run(
+      "boot Menu\n"
+      "frames 1\n"
+      "touch \"/Canvas/Play Button\" 0.1\n"
+      "expect field ?MenuLogic:QaProbe hits == 0\n"
+      "call /Canvas/Heart SetActive false\n"
+      "touch \"/Canvas/Play Button\" 0.1\n"
+      "expect field ?MenuLogic:QaProbe hits == 1\n"
+      "touch ?MenuLogic 0.1\n");
+  EXPECT_EQ(r.outcome.failed, 1) << r.output;
+  EXPECT_EQ(r.outcome.passed, 2) << r.output;
+  EXPECT_TRUE(has(r.output, "r.qa:3: expected to touch /Canvas/Play Button, got /Canvas/Heart")) << r.output;
+  EXPECT_TRUE(r.outcome.error);
+  EXPECT_TRUE(has(r.output, "r.qa:8: touch: /MenuLogic is not on a canvas")) << r.output;
+}
+
 TEST(Runner, ScriptErrorsAtRunTimeStopTheScript) {
   struct Case {
     const char* script;
