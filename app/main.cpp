@@ -22,10 +22,13 @@ bool haveDisplay() {
 
 // QA scripts shown by the desktop face: in a window, or on SDL's offscreen driver
 // where there is no display, so `screenshot` works in CI too.
-int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options) {
+int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options, int width,
+                       int height) {
   if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::DesktopFace face;
   engine::DesktopFace::Options o;
+  o.window.width = width;
+  o.window.height = height;
   o.interactive = false;
   o.audio = false;
   std::string error;
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
   };
   if (!line.qaFiles.empty()) {
     RunnerOptions options = runnerOptions(line, scenes);
-    return line.render ? runRenderedScripts(line.qaFiles, options) : runScripts(line.qaFiles, options);
+    return line.render ? runRenderedScripts(line.qaFiles, options, line.width, line.height)
+                       : runScripts(line.qaFiles, options);
   }
 
   const motostunt::BootOptions boot{scenes, line.seed.value_or(1), line.offline};
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     motostunt::PlayerData data(line.dataDir);
     engine::DesktopOptions desktop;
     desktop.face.screenshotDir = data.dir();
+    desktop.face.window.width = line.width;
+    desktop.face.window.height = line.height;
     desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
     return engine::runDesktop(desktop);
   }

@@ -36,6 +36,23 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       out.seed = n;
+    } else if (a == "--size") {
+      std::string s;
+      if (!value(s)) return false;
+      const auto whole = [](const char* from, const char* to, int& v) {
+        auto [p, ec] = std::from_chars(from, to, v);
+        return from != to && ec == std::errc() && p == to;
+      };
+      const size_t x = s.find('x');
+      int w = 0, h = 0;
+      const bool ok = x != std::string::npos && whole(s.data(), s.data() + x, w) &&
+                      whole(s.data() + x + 1, s.data() + s.size(), h);
+      if (!ok || w < 320 || h < 240 || w > 7680 || h > 4320) {
+        error = "--size needs WIDTHxHEIGHT from 320x240 to 7680x4320, got \"" + s + "\"";
+        return false;
+      }
+      out.width = w;
+      out.height = h;
     } else if (a == "--offline") {
       out.offline = true;
     } else if (a == "--headless") {
@@ -55,13 +72,14 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string commandLineHelp(const std::string& program) {
-  return "usage: " + program + " [--headless] [--qa FILE.qa... [--render]] [--data-dir DIR] [--offline] [--seed N]\n"
+  return "usage: " + program + " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--data-dir DIR] [--offline] [--seed N]\n"
          "\n"
          "  --qa FILE...     run QA scripts headless; prints FILE:LINE for each failed\n"
          "                   expectation and \"N passed, N failed\"; exits 0 when all\n"
          "                   passed, 1 when one failed, 2 on a script error\n"
          "  --render         with --qa: show the run in a window (SDL's offscreen\n"
          "                   driver without a display), so `screenshot` writes PNGs\n"
+         "  --size WxH       size of the window (default 1280x720)\n"
          "  --headless       run the game without a window: a short demo run (also\n"
          "                   what happens with no display)\n"
          "  --data-dir DIR   where the preference store lives (for QA scripts: shared\n"

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string dataDir;               // --data-dir DIR
   std::string contentDir;            // --content DIR: scenes from another folder (tests, content work)
   std::optional<uint64_t> seed;      // --seed N
+  int width = 1280, height = 720;    // --size WxH: of the window
   bool offline = false;              // --offline
   bool headless = false;             // --headless
   bool render = false;               // --render

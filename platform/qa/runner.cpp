@@ -60,6 +60,7 @@ bool needsRun(const Command& c) {
     case CommandKind::Ads:
     case CommandKind::Seed:
     case CommandKind::FrameTime:
+    case CommandKind::Screen:
     case CommandKind::Boot:
     case CommandKind::Restart: return false;
     case CommandKind::Expect: return c.expect.kind != ExpectKind::Pref && c.expect.kind != ExpectKind::NoPref;
@@ -177,6 +178,7 @@ class ScriptRun {
     logStart_ = Log::lineCount();
     engine_ = std::make_unique<Engine>();
     engine_->service<Application>().setReachabilityOverride(reachability_);
+    if (screenWidth_ > 0) engine_->service<PointerRouter>().setScreenSize(screenWidth_, screenHeight_);
     if (options_.render.attach) options_.render.attach(*engine_);
     if (!options_.scenes) return error(c, c.word + ": this build has no scenes");
     std::string why;
@@ -234,6 +236,11 @@ class ScriptRun {
       case CommandKind::Ads: ads::AdsConfig::global().set(c.name, c.ads); return true;
       case CommandKind::Seed: Random::global().setSeed(static_cast<uint64_t>(c.integer)); return true;
       case CommandKind::FrameTime: frameTime_ = c.number; return true;
+      case CommandKind::Screen:
+        screenWidth_ = static_cast<float>(c.integer);
+        screenHeight_ = static_cast<float>(c.number);
+        if (engine_) engine_->service<PointerRouter>().setScreenSize(screenWidth_, screenHeight_);
+        return true;
       case CommandKind::Boot:
       case CommandKind::Restart: return launch(c);
       case CommandKind::Goto:
@@ -324,6 +331,10 @@ class ScriptRun {
     const auto rect = screenRect(*t.object, pointer.screenWidth(), pointer.screenHeight());
     if (!rect) return error(c, "touch: " + t.object->path() + " is not on a canvas");
     const float x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
+    if (x < 0 || y < 0 || x > pointer.screenWidth() || y > pointer.screenHeight()) {
+      failed(c, "expected to touch " + c.path.text + ", got its middle off the screen");
+      return true;
+    }
     const auto top = pointer.raycast(x, y);
     GameObject* hit = top ? top->graphic->gameObject() : nullptr;
     bool onTarget = false;
@@ -616,6 +627,7 @@ class ScriptRun {
   std::unique_ptr<PrefStore> store_;
   std::unique_ptr<Engine> engine_;
   double frameTime_ = 1.0 / 60.0;
+  float screenWidth_ = 0, screenHeight_ = 0;  // of the UI layout; 0: the router's own
   size_t logStart_ = 0;
   int quitLine_ = 0;
   bool quiet_ = false;  // evaluate without describing what was found

@@ -214,6 +214,16 @@ class Parser {
       if (c.number <= 0 || c.number > 1.0 / 3.0) return fail("frametime: the frame time must be above 0 and at most 0.333 s");
       return true;
     }
+    if (w == "screen") {
+      c.kind = CommandKind::Screen;
+      if (!count(c, 2, 2, "screen WIDTH HEIGHT")) return false;
+      int64_t h = 0;
+      if (!parseInteger(args_[0].text, c.integer) || !parseInteger(args_[1].text, h) || c.integer < 320 ||
+          h < 240 || c.integer > 7680 || h > 4320)
+        return fail("screen: expected a width from 320 to 7680 and a height from 240 to 4320 in pixels");
+      c.number = static_cast<double>(h);
+      return true;
+    }
     if (w == "boot" || w == "restart") {
       c.kind = w == "boot" ? CommandKind::Boot : CommandKind::Restart;
       // Later lines are checked as running even when this one is wrong.

@@ -9,13 +9,15 @@ TEST(CommandLine, ReadsTheGamesFlags) {
   CommandLine line;
   std::string error;
   ASSERT_TRUE(parseCommandLine({"--qa", "a.qa", "b.qa", "--data-dir", "dev", "--seed", "5", "--offline",
-                                "--content", "fixtures", "--render", "--verbose"},
+                                "--content", "fixtures", "--render", "--verbose", "--size", "1024x768"},
                                line, error))
       << error;
   EXPECT_EQ(line.qaFiles, (std::vector<std::string>{"a.qa", "b.qa"}));
   EXPECT_EQ(line.dataDir, "dev");
   EXPECT_EQ(line.contentDir, "fixtures");
   EXPECT_EQ(line.seed, 5u);
+  EXPECT_EQ(line.width, 1024);
+  EXPECT_EQ(line.height, 768);
   EXPECT_TRUE(line.offline && line.render && line.verbose);
   EXPECT_FALSE(line.headless || line.help);
 
@@ -26,6 +28,8 @@ TEST(CommandLine, ReadsTheGamesFlags) {
 
   ASSERT_TRUE(parseCommandLine({}, line, error));
   EXPECT_TRUE(line.qaFiles.empty());
+  EXPECT_EQ(line.width, 1280);
+  EXPECT_EQ(line.height, 720);
   EXPECT_EQ(runnerOptions(line, nullptr).seed, 1u);
 }
 
@@ -40,6 +44,11 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--data-dir", "--qa", "a.qa"}, "--data-dir needs a value"},
       {{"--seed", "x"}, "--seed needs a whole number"},
       {{"--seed", "-3"}, "--seed needs a whole number"},
+      {{"--size", "1024"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "x768"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1024x768x2"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "100x100"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "99999x99999"}, "--size needs WIDTHxHEIGHT"},
       {{"--fast"}, "unknown argument \"--fast\""},
       {{"a.qa"}, "unknown argument \"a.qa\""},
   };
