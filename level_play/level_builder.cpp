@@ -749,8 +749,10 @@ void LevelBuilder::BuildCoins(GameObject& parent, const TrackLayout& layout) {
       pickup->OnPicked.bindings.push_back(count);
     }
     // A picture on both sides, so it shows as it spins.
+    GameObject* picture = coin->createChild("Picture");
+    pickup->Picture = picture;
     for (float turn : {0.0f, 180.0f}) {
-      GameObject* face = coin->createChild(turn == 0 ? "Face" : "Back");
+      GameObject* face = picture->createChild(turn == 0 ? "Face" : "Back");
       face->transform().setLocalEulerAngles({0, turn, 0});
       auto* renderer = face->addComponent<engine::MeshRenderer>();
       renderer->mesh = coin_;

@@ -17,8 +17,10 @@ bool OnThePlayer(const engine::GameObject* go) {
 }  // namespace
 
 void CoinPickup::update() {
+  if (!Picture) return;
+  engine::Transform& t = Picture->transform();
   const float turn = Spin * static_cast<float>(engine().time().deltaTime);
-  transform().setLocalRotation(transform().localRotation() * engine::Quat::angleAxis(turn, engine::Vec3::up()));
+  t.setLocalRotation(t.localRotation() * engine::Quat::angleAxis(turn, engine::Vec3::up()));
 }
 
 void CoinPickup::onTriggerEnter(const engine::Contact& contact) {

@@ -2,22 +2,28 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
 // A coin on the track: the first touch of anything under a "Player"-tagged object
 // fires OnPicked (the scene binds it to the coin counter), plays Sound and takes
-// the coin away. It turns about its up axis so it catches the eye from afar.
+// the coin away. Its picture turns about the up axis so it catches the eye from
+// afar; the trigger volume stays still, so the physics world never has to move it.
 class CoinPickup : public engine::Component {
  public:
   engine::Event OnPicked;
   engine::Handle<engine::AudioSource> Sound;
-  float Spin = 150;  // degrees a second
+  engine::Handle<engine::GameObject> Picture;  // what spins; nothing does when unset
+  float Spin = 150;                            // degrees a second
 
   void update() override;
   void onTriggerEnter(const engine::Contact& contact) override;
 
   static void reflect(engine::TypeBuilder<CoinPickup>& r) {
-    r.field("OnPicked", &CoinPickup::OnPicked).field("Sound", &CoinPickup::Sound).field("Spin", &CoinPickup::Spin);
+    r.field("OnPicked", &CoinPickup::OnPicked)
+        .field("Sound", &CoinPickup::Sound)
+        .field("Picture", &CoinPickup::Picture)
+        .field("Spin", &CoinPickup::Spin);
   }
 };

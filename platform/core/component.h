@@ -70,6 +70,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;
+  bool inRunList_ = false;  // in the engine's list of running components (may be stale)
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;

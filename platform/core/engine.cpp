@@ -26,7 +26,7 @@ Engine::~Engine() {
   scheduler_.clear();
   sceneRoots_.clear();
   keptRoots_.clear();
-  live_.clear();
+  running_.clear();
   while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previous_;
 }
@@ -63,11 +63,7 @@ void Engine::startPass() {
   if (pendingStarts_.empty()) return;
   std::vector<Component*> batch;
   batch.swap(pendingStarts_);
-  std::stable_sort(batch.begin(), batch.end(),
-                   [](Component* a, Component* b) {
-                     int oa = a->executionOrder(), ob = b->executionOrder();
-                     return oa != ob ? oa < ob : a->seq_ < b->seq_;
-                   });
+  std::stable_sort(batch.begin(), batch.end(), runsBefore);
   for (Component* c : batch) {
     c->startQueued_ = false;
     if (c->destroyed_ || c->started_ || !c->enabledCalled_) continue;
@@ -87,7 +83,8 @@ void Engine::physicsPass(double scaledDt) {
     const double frameDt = time_.deltaTime;
     time_.inPhysicsStep = true;
     time_.deltaTime = fixed;
-    std::vector<Component*> snapshot = live_;
+    pruneRunList();
+    std::vector<Component*> snapshot = running_;
     for (Component* c : snapshot)
       if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->fixedUpdate();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->physicsStep(fixed);
@@ -101,21 +98,20 @@ void Engine::physicsPass(double scaledDt) {
 }
 
 void Engine::updatePass() {
-  std::vector<Component*> snapshot = live_;
+  pruneRunList();
+  std::vector<Component*> snapshot = running_;
   for (Component* c : snapshot)
     if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->update();
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-void Engine::componentAttached(Component& c) {
-  c.seq_ = nextSeq_++;
-  auto pos = std::upper_bound(live_.begin(), live_.end(), &c, [](Component* a, Component* b) {
-    int oa = a->executionOrder(), ob = b->executionOrder();
-    return oa != ob ? oa < ob : a->seq_ < b->seq_;
-  });
-  live_.insert(pos, &c);
+bool Engine::runsBefore(const Component* a, const Component* b) {
+  const int oa = a->executionOrder(), ob = b->executionOrder();
+  return oa != ob ? oa < ob : a->seq_ < b->seq_;
 }
+
+void Engine::componentAttached(Component& c) { c.seq_ = nextSeq_++; }
 
 void Engine::attachTree(GameObject& go) {
   go.engine_ = this;
@@ -169,13 +165,28 @@ void Engine::applyActivation(std::vector<Component*>& on, std::vector<Component*
 
 void Engine::enableComponent(Component& c) {
   c.enabledCalled_ = true;
+  if (!c.inRunList_) {
+    c.inRunList_ = true;
+    running_.insert(std::upper_bound(running_.begin(), running_.end(), &c, runsBefore), &c);
+  }
   c.onEnable();
   queueStart(c);
 }
 
 void Engine::disableComponent(Component& c) {
   c.enabledCalled_ = false;
+  runListStale_ = true;
   c.onDisable();
+}
+
+void Engine::pruneRunList() {
+  if (!runListStale_) return;
+  runListStale_ = false;
+  std::erase_if(running_, [](Component* c) {
+    if (c->enabledCalled_ && !c->destroyed_) return false;
+    c->inRunList_ = false;
+    return true;
+  });
 }
 
 void Engine::queueStart(Component& c) {
@@ -355,7 +366,9 @@ void Engine::runDestroyHooks(GameObject& go) {
 }
 
 void Engine::removeDead() {
-  std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+  // Before the dead are freed: the run list must not keep them.
+  runListStale_ = true;
+  pruneRunList();
   std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
 }
 

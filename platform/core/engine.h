@@ -139,6 +139,8 @@ class Engine {
   void unloadScene();
   void performLoad(const std::string& name);
   void removeDead();
+  static bool runsBefore(const Component* a, const Component* b);
+  void pruneRunList();
 
   Time time_;
   Scheduler scheduler_{time_};
@@ -147,7 +149,11 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> sceneRoots_;
   std::vector<std::unique_ptr<GameObject>> keptRoots_;
-  std::vector<Component*> live_;  // sorted by execution order, then creation
+  // Enabled components of active objects, the only ones the frame passes visit,
+  // sorted by execution order, then creation. A disabled one leaves it at the next
+  // prune, so switching a large tree off costs one sweep, not one erase each.
+  std::vector<Component*> running_;
+  bool runListStale_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;

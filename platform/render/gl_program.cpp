@@ -6,6 +6,16 @@ namespace engine {
 
 namespace {
 
+// The driver's message for a shader or a program; both read it the same way
+// through their own pair of calls.
+std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
+  GLint len = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+  getLog(object, len, nullptr, log.data());
+  return log.data();
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   const GLuint s = gl::CreateShader(kind);
   gl::ShaderSource(s, 1, &source, nullptr);
@@ -13,11 +23,8 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLint ok = 0;
   gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (ok) return s;
-  GLint len = 0;
-  gl::GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-  gl::GetShaderInfoLog(s, len, nullptr, log.data());
-  error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+  error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+          infoLog(s, gl::GetShaderiv, gl::GetShaderInfoLog);
   gl::DeleteShader(s);
   return 0;
 }
@@ -45,11 +52,7 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std:
   GLint ok = 0;
   gl::GetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (ok) return true;
-  GLint len = 0;
-  gl::GetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
-  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-  gl::GetProgramInfoLog(id_, len, nullptr, log.data());
-  error = std::string("link: ") + log.data();
+  error = "link: " + infoLog(id_, gl::GetProgramiv, gl::GetProgramInfoLog);
   gl::DeleteProgram(id_);
   id_ = 0;
   return false;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/gl_vertices.h"
+
 namespace engine {
 
 namespace {
@@ -111,13 +113,7 @@ const GpuCache::GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  setFloatAttributes({3, 3, 2});
   gl::BindVertexArray(0);
   e.gpu.indexCount = static_cast<GLsizei>(idx.size());
   return &e.gpu;

@@ -14,6 +14,7 @@
 #include "platform/gfx/render_settings.h"
 #include "platform/gfx/skinned_mesh_renderer.h"
 #include "platform/gfx/sprite_renderer.h"
+#include "platform/render/gl_vertices.h"
 
 namespace engine {
 
@@ -233,13 +234,8 @@ bool SceneRenderer::init(std::string& error) {
   gl::GenBuffers(1, &billboardVbo_);
   gl::BindVertexArray(billboardVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-  const GLsizei stride = sizeof(BillboardVertex);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  static_assert(sizeof(BillboardVertex) == 9 * sizeof(float), "the attributes cover the whole vertex");
+  setFloatAttributes({3, 2, 4});
   gl::BindVertexArray(0);
   white_ = Texture::solid(1, 1, Color::white());
   disc_ = discTexture();
@@ -488,11 +484,7 @@ void SceneRenderer::drawBillboards(const std::vector<BillboardVertex>& vertices,
   gl::Uniform1i(billboard_.uniform("uMainTex"), 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, texture ? texture : cache_.texture(white_));
-  gl::BindVertexArray(billboardVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BillboardVertex)),
-                 vertices.data(), GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  drawStreamed(billboardVao_, billboardVbo_, vertices);
 }
 
 void SceneRenderer::runEffect(const Material& material, const Camera& camera, GLuint source, GLuint targetFramebuffer,

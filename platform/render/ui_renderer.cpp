@@ -6,6 +6,7 @@
 #include "platform/ads_sdk/ads_sdk.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/gl_vertices.h"
 #include "platform/render/mat4.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -127,14 +128,8 @@ bool UiRenderer::init(std::string& error) {
   gl::GenBuffers(1, &vbo_);
   gl::BindVertexArray(vao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = sizeof(Vertex);
-  const int sizes[] = {2, 2, 4, 4, 2};
-  size_t offset = 0;
-  for (GLuint i = 0; i < 5; ++i) {
-    gl::EnableVertexAttribArray(i);
-    gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    offset += static_cast<size_t>(sizes[i]) * sizeof(float);
-  }
+  static_assert(sizeof(Vertex) == 14 * sizeof(float), "the attributes cover the whole vertex");
+  setFloatAttributes({2, 2, 4, 4, 2});
   gl::BindVertexArray(0);
   white_ = Texture::solid(1, 1, Color::white());
   return true;
@@ -150,11 +145,7 @@ void UiRenderer::flush() {
   if (batch_.empty()) return;
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, boundTexture_);
-  gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
-                 GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+  drawStreamed(vao_, vbo_, batch_);
   batch_.clear();
 }
 
@@ -514,19 +505,24 @@ void UiRenderer::drawGraphic(const UiElement& e, const Selectable* control, floa
   }
 }
 
-void UiRenderer::render(Engine& engine, int width, int height, const UiPointerState& pointer) {
-  pointer_ = &pointer;
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
+// Blended drawing in screen pixels from the bottom-left; the first draw binds its texture afresh.
+void UiRenderer::beginScreenPass(int width, int height) {
   gl::Viewport(0, 0, width, height);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
-  const Mat4 proj = Mat4::ortho(0, w, 0, h);
+  const Mat4 proj = Mat4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height));
   gl::UniformMatrix4fv(program_.uniform("uProj"), 1, GL_FALSE, proj.data());
   gl::Uniform1i(program_.uniform("uTex"), 0);
   boundTexture_ = 0;
+}
+
+void UiRenderer::render(Engine& engine, int width, int height, const UiPointerState& pointer) {
+  pointer_ = &pointer;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  beginScreenPass(width, height);
 
   std::vector<const GameObject*> extrasDone;
   for (const UiElement& e : uiDrawList(engine, w, h)) {
@@ -557,15 +553,7 @@ void UiRenderer::drawAdOverlay(Engine& engine, int width, int height, bool close
   if (!ad) return;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float s = std::max(h / 1080.0f, 0.4f);
-  gl::Viewport(0, 0, width, height);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Enable(GL_BLEND);
-  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  const Mat4 proj = Mat4::ortho(0, w, 0, h);
-  gl::UniformMatrix4fv(program_.uniform("uProj"), 1, GL_FALSE, proj.data());
-  gl::Uniform1i(program_.uniform("uTex"), 0);
-  boundTexture_ = 0;
+  beginScreenPass(width, height);
 
   rect({0, 0, w, h}, {0.03f, 0.04f, 0.08f, 0.96f});
   const ScreenRect card{w / 2 - 560 * s, h / 2 - 300 * s, 1120 * s, 600 * s};

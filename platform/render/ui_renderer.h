@@ -61,6 +61,7 @@ class UiRenderer {
     float cx = 0, cy = 0, hw = 0, hh = 0, param = 0, mode = 0;
   };
 
+  void beginScreenPass(int width, int height);
   void bind(GLuint texture);
   void flush();
   void vertex(float x, float y, float u, float v, const Color& c, const Shape& s);

@@ -86,6 +86,37 @@ TEST_F(Lifecycle, DisabledComponentSkipsFrameStepsAndStartsWhenFirstEnabled) {
   EXPECT_EQ(record(), (std::vector<std::string>{"G:awake", "G:enable", "G:disable", "G:enable", "G:start"}));
 }
 
+TEST_F(Lifecycle, SwitchingOffAndOnBetweenFramesKeepsOneStepAFrameInExecutionOrder) {
+  GameObject* go = engine.createObject("G");
+  auto* late = go->addComponent<LateRecorder>("late");
+  auto* plain = go->addComponent<Recorder>("plain");
+  auto* early = go->addComponent<EarlyRecorder>("early");
+  GameObject* other = engine.createObject("O");
+  auto* second = other->addComponent<Recorder>("second");
+  for (Recorder* r : std::initializer_list<Recorder*>{late, plain, early, second}) r->logUpdates = true;
+  engine.step(kFrame);
+  record().clear();
+  for (int k = 0; k < 3; ++k) {
+    plain->setEnabled(false);
+    go->setActive(false);
+    go->setActive(true);
+    plain->setEnabled(true);
+  }
+  engine.step(kFrame);
+  std::vector<std::string> updates;
+  for (const std::string& line : record())
+    if (line.ends_with(":update")) updates.push_back(line);
+  EXPECT_EQ(updates, (std::vector<std::string>{"early:update", "plain:update", "second:update", "late:update"}));
+  // Off for a whole frame: no step, and back in its place afterwards.
+  go->setActive(false);
+  engine.step(kFrame);
+  go->setActive(true);
+  record().clear();
+  engine.step(kFrame);
+  EXPECT_EQ(record(), (std::vector<std::string>{"early:update", "plain:update", "second:update", "late:update"}));
+  EXPECT_EQ(plain->updates, 3);
+}
+
 TEST_F(Lifecycle, DestroyMarksAtOnceAndFreesAtFrameEndChildrenFirst) {
   GameObject* p = engine.createObject("P");
   p->addComponent<Recorder>();

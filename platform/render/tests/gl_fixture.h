@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -63,5 +64,26 @@ inline bool near(const Rgb& a, const Rgb& b, int tolerance) {
 }
 
 inline int to8(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+// A test with an engine of its own, drawn on the shared context at kW x kH and
+// read back. Fixtures that add to SetUp call this one first and stop if it skipped.
+class GlFrameTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 320, kH = 180;
+
+  void SetUp() override {
+    MS_REQUIRE_GL();
+    Log::setEcho(false);
+  }
+
+  std::vector<uint8_t> frame(const UiPointerState& pointer = {}) {
+    SharedGl::get().renderer->render(engine, kW, kH, pointer);
+    return SharedGl::get().renderer->readPixels();
+  }
+  static Rgb at(const std::vector<uint8_t>& px, int x, int y) { return pixelAt(px, kW, x, y); }
+  static Rgb rgb(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b)}; }
+
+  Engine engine;
+};
 
 }  // namespace engine::testing

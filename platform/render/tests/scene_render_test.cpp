@@ -13,22 +13,18 @@ namespace engine {
 namespace {
 
 using testing::near;
-using testing::pixelAt;
 using testing::Rgb;
-using testing::SharedGl;
-using testing::to8;
 
-constexpr int kW = 320, kH = 180;
 const Color kSky{0.4f, 0.7f, 1.0f, 1};
 
 // A camera at z = -5 looking along +z at the origin, under a plain sky, with a
 // white light shining the same way and no ambient light, so a surface facing the
 // camera shows its own colour exactly.
-class SceneRender : public ::testing::Test {
+class SceneRender : public testing::GlFrameTest {
  protected:
   void SetUp() override {
-    MS_REQUIRE_GL();
-    Log::setEcho(false);
+    GlFrameTest::SetUp();
+    if (IsSkipped()) return;
     auto& rs = engine.service<RenderSettings>();
     rs.skyTopColor = rs.skyBottomColor = kSky;
     rs.ambientColor = Color::black();
@@ -47,14 +43,6 @@ class SceneRender : public ::testing::Test {
     return r;
   }
 
-  std::vector<uint8_t> frame() {
-    SharedGl::get().renderer->render(engine, kW, kH);
-    return SharedGl::get().renderer->readPixels();
-  }
-  Rgb at(const std::vector<uint8_t>& px, int x, int y) { return pixelAt(px, kW, x, y); }
-  static Rgb rgb(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b)}; }
-
-  Engine engine;
   Camera* camera = nullptr;
   Light* light = nullptr;
 };

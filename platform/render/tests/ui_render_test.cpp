@@ -15,20 +15,16 @@ namespace engine {
 namespace {
 
 using testing::near;
-using testing::pixelAt;
 using testing::Rgb;
-using testing::SharedGl;
-using testing::to8;
 
-// 1920 x 1080 reference units on a 320 x 180 screen: one pixel is six units.
-constexpr int kW = 320, kH = 180;
 const Color kOrange{1, 0.55f, 0.1f, 1};
 
-class UiRender : public ::testing::Test {
+// 1920 x 1080 reference units on the 320 x 180 frame: one pixel is six units.
+class UiRender : public testing::GlFrameTest {
  protected:
   void SetUp() override {
-    MS_REQUIRE_GL();
-    Log::setEcho(false);
+    GlFrameTest::SetUp();
+    if (IsSkipped()) return;
     canvas = engine.createObject("Canvas");
     canvas->addComponent<Canvas>();
   }
@@ -41,13 +37,6 @@ class UiRender : public ::testing::Test {
     return go;
   }
 
-  std::vector<uint8_t> frame(const UiPointerState& pointer = {}) {
-    SharedGl::get().renderer->render(engine, kW, kH, pointer);
-    return SharedGl::get().renderer->readPixels();
-  }
-  Rgb at(const std::vector<uint8_t>& px, int x, int y) { return pixelAt(px, kW, x, y); }
-  static Rgb rgb(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b)}; }
-
   // Pixels in a screen rectangle (top-left origin) that are nearly white.
   int whitePixels(const std::vector<uint8_t>& px, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -59,7 +48,6 @@ class UiRender : public ::testing::Test {
     return n;
   }
 
-  Engine engine;
   GameObject* canvas = nullptr;
 };
 

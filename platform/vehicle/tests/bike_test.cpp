@@ -116,6 +116,31 @@ TEST(Bike, LeaningTurnsItAndTiltsItIntoTheTurn) {
   EXPECT_GT(ride.up(), 0.97f);  // straightened up again
 }
 
+TEST(Bike, ALeanTapTurnsItAsMuchOnAClimbAsOnTheFlat) {
+  // The heading after a short tap and a settle, on flat ground and up a long 7 degree slope.
+  const auto turnAfterTap = [](float slope) {
+    Ride ride({-kRampLane, 0.6f, 0});
+    if (slope != 0) {
+      const float rise = 200 * std::tan(slope * kDeg2Rad);
+      slab(ride.engine, "Climb", {-kRampLane, rise / 2 - 0.25f, 110}, {20, 0.5f, 200.0f / std::cos(slope * kDeg2Rad)},
+           -slope);
+    }
+    ride.hold(VehicleControl::Throttle, true);
+    ride.run(2.5);
+    const Vec3 before = ride.bike->transform().forward();
+    ride.hold(VehicleControl::Right, true);
+    ride.run(0.25);
+    ride.hold(VehicleControl::Right, false);
+    ride.run(2);
+    const Vec3 after = ride.bike->transform().forward();
+    return std::atan2(after.x, after.z) * kRad2Deg - std::atan2(before.x, before.z) * kRad2Deg;
+  };
+  const float flat = turnAfterTap(0);
+  const float climb = turnAfterTap(7);
+  EXPECT_GT(flat, 1);
+  EXPECT_NEAR(climb, flat, 2);
+}
+
 TEST(Bike, OffTheRampItFliesAndLandsUprightWithNoInput) {
   Ride ride({kRampLane, 0.6f, 0});
   ride.hold(VehicleControl::Throttle, true);
