@@ -853,4 +853,9 @@ void LevelBuilder::FillController(const std::vector<Built>& built) {
     data.ClimateNum = Mode;
     gm->StoryTxt[i] = Levels[i].Story;
   }
+  if (StartFx && !built.empty()) {
+    const int stored = engine::Prefs::getInt(PrefKeys::Level_Number) - 1;
+    const size_t played = static_cast<size_t>(std::clamp(stored, 0, static_cast<int>(built.size()) - 1));
+    if (GameObject* gate = built[played].start) StartFx->transform().setPosition(gate->transform().position());
+  }
 }

@@ -121,6 +121,7 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Material> HazardMaterial;
   std::shared_ptr<engine::Material> CoinMaterial;
   engine::Handle<engine::AudioSource> CoinSound;
+  engine::Handle<engine::GameObject> StartFx;  // moved to the start gate of the level to be played
   std::vector<LevelDescription> Levels;
 
   static constexpr float kTrackWidth = 6;
@@ -167,6 +168,7 @@ class LevelBuilder : public engine::Component {
         .field("HazardMaterial", &LevelBuilder::HazardMaterial)
         .field("CoinMaterial", &LevelBuilder::CoinMaterial)
         .field("CoinSound", &LevelBuilder::CoinSound)
+        .field("StartFx", &LevelBuilder::StartFx)
         .field("Levels", &LevelBuilder::Levels);
   }
 

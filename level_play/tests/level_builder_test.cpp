@@ -85,6 +85,7 @@ class Levels {
                                          std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
       auto root = std::make_unique<GameObject>("GamePlay");
       auto* gm = root->createChild("GameManager")->addComponent<gameManager>();
+      GameObject* fire = root->createChild("StartFire");
       for (int m = 0; m < 2; ++m) {
         GameObject* levels = root->createChild("Levels" + std::to_string(m));
         GameObject* positions = root->createChild("Positions" + std::to_string(m));
@@ -98,6 +99,7 @@ class Levels {
         b->LevelContainer = levels;
         b->PositionContainer = positions;
         b->Controller = gm;
+        b->StartFx = fire;
         b->Levels = m == 0 ? sky : trial;
         if (m == 0) b->TrackMaterial = skyTrack;
       }
@@ -179,6 +181,14 @@ TEST_F(LevelBuilderTest, FillsTheControllersDataFromTheChosenModeOnly) {
   EXPECT_FALSE(winding.FinishCam->activeSelf());
   EXPECT_FALSE(winding.FinishPointContainer->activeSelf());
   EXPECT_TRUE(winding.StartPointContainer->activeSelf());
+}
+
+TEST_F(LevelBuilderTest, TheStartFireStandsAtTheStartGateOfTheLevelToBePlayed) {
+  // Mode 1, level 2 is stored; the other builder leaves the fire alone.
+  GameObject* gate = scene_.level(1, 1)->find("StartPoint");
+  const Vec3 fire = scene_.engine_.find("StartFire")->transform().position();
+  EXPECT_LT((fire - gate->transform().position()).length(), 1e-4f);
+  EXPECT_GT((fire - scene_.level(0, 1)->find("StartPoint")->transform().position()).length(), 1);
 }
 
 TEST_F(LevelBuilderTest, CheckpointsAreTaggedTriggersInRidingOrderAndTheFinishComesAfterThem) {
