@@ -1,0 +1,125 @@
+// Every plain level of the gameplay scene can be finished by a steady rider: full
+// throttle, steering only to keep to the middle of the road, no heart lost. The
+// first levels of each mode are stunt courses with ride scripts of their own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "level_play/game_manager.h"
+#include "level_play/level_builder.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene_files/scene_files.h"
+#include "rider_track/ray_cast.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kLevelsPerMode = 20;
+constexpr int kStuntLevels = 5;
+
+struct Level {
+  int mode;
+  int number;  // from 1
+};
+
+std::string Name(const testing::TestParamInfo<Level>& info) {
+  return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.number);
+}
+
+std::vector<Level> PlainLevels() {
+  std::vector<Level> out;
+  for (int mode : {0, 1})
+    for (int n = kStuntLevels + 1; n <= kLevelsPerMode; ++n) out.push_back({mode, n});
+  return out;
+}
+
+LevelBuilder* BuilderOf(engine::Engine& e, int mode) {
+  for (LevelBuilder* b : e.findObjectsOfType<LevelBuilder>())
+    if (b->Mode == mode) return b;
+  return nullptr;
+}
+
+// How far along the track a point lies, searched forward from where it was last.
+float Along(const TrackLayout& layout, const Vec3& p, float last) {
+  float best = last, bestDistance = 1e9f;
+  for (float s = std::max(0.0f, last - 2); s <= std::min(layout.End, last + 12); s += 0.25f) {
+    const Vec3 d = layout.Point(s) - p;
+    const float distance = d.x * d.x + d.z * d.z;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = s;
+    }
+  }
+  return best;
+}
+
+class LevelRide : public testing::TestWithParam<Level> {
+ protected:
+  void SetUp() override {
+    engine::Log::setEcho(false);
+    engine::Prefs::use(store_.get());
+    engine::Prefs::setInt("FirstPlay", 1);
+    engine::Prefs::setInt("ConsentSet", 1);
+    engine::Prefs::setInt("SceneNumber", GetParam().mode);
+    engine::Prefs::setInt("Level_Number", GetParam().number);
+    game_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
+    std::string why;
+    ASSERT_TRUE(engine::installSceneFiles(game_, std::string(MS_SOURCE_DIR) + "/content", why)) << why;
+    ASSERT_TRUE(game_.loadSceneNow(game_.buildOrder().front())) << game_.lastSceneError();
+    game_.step(kFrame);
+    ASSERT_TRUE(game_.loadSceneNow("05_GamePlay")) << game_.lastSceneError();
+  }
+  void TearDown() override { engine::Prefs::use(nullptr); }
+
+  std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::inMemory();
+  engine::Engine game_;
+};
+
+TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
+  const Level level = GetParam();
+  game_.step(kFrame);
+  gameManager* gm = gameManager::instance.get();
+  LevelBuilder* builder = BuilderOf(game_, level.mode);
+  ASSERT_TRUE(gm && builder && RayCast::instance);
+  const size_t index = static_cast<size_t>(level.number - 1);
+  ASSERT_LT(index, builder->Levels.size());
+  const TrackLayout layout = LevelBuilder::Layout(builder->Levels[index], index, builder->Height, builder->StuntLevels);
+
+  auto& input = game_.service<engine::Input>();
+  const int source = engine::kControlSourceQa;
+  float along = layout.Spawn;
+  for (int frame = 0; frame < 60 * 120 && gm->gameStatus != GameStatus::LevelComplete; ++frame) {
+    RayCast& rider = *RayCast::instance;
+    input.setControlHeld(engine::VehicleControl::Throttle, rider.RaceStarted, source);
+    input.setControlHeld(engine::VehicleControl::Right, false, source);
+    input.setControlHeld(engine::VehicleControl::Left, false, source);
+    // In the air lean pitches the bike: hands off until it lands.
+    if (rider.RaceStarted && rider.Control->grounded) {
+      // Aim at the middle of the road a little ahead; lean while the aim is off.
+      const Vec3 p = rider.transform().position();
+      along = Along(layout, p, along);
+      const Vec3 aim = layout.Point(std::min(along + 8, layout.End)) - p;
+      const Vec3 fwd = rider.transform().forward();
+      const float off = std::atan2(aim.x * fwd.z - aim.z * fwd.x, aim.x * fwd.x + aim.z * fwd.z) * engine::kRad2Deg;
+      input.setControlHeld(engine::VehicleControl::Right, off > 2, source);
+      input.setControlHeld(engine::VehicleControl::Left, off < -2, source);
+    }
+    game_.step(kFrame);
+    ASSERT_EQ(RayCast::instance->HealthCounter, 3) << "fell off " << along << " m along";
+  }
+  EXPECT_EQ(gm->gameStatus, GameStatus::LevelComplete);
+  EXPECT_GT(gm->CoinsPicked, 0);
+  EXPECT_FALSE(gm->IsTimeOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainLevels, LevelRide, testing::ValuesIn(PlainLevels()), Name);
+
+}  // namespace
