@@ -26,7 +26,7 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Spec of a mixer: {"parameters": {"Music": 0}, "groups": {"Music": "Music"}}.
+// A mixer's description: {"parameters": {"Music": 0}, "groups": {"Music": "Music"}}.
 std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& error) {
   auto mixer = std::make_shared<AudioMixer>();
   if (const Value* params = entry.desc.member("parameters")) {
@@ -55,7 +55,7 @@ std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& erro
   return mixer;
 }
 
-// Spec of a clip: {"synth": "crash"} makes it in code; otherwise "file" names a WAV.
+// A clip's description: {"synth": "crash"} makes it in code; otherwise "file" names a WAV.
 std::shared_ptr<AudioClip> makeClip(const AssetEntry& entry, std::string& error) {
   if (const Value* synth = entry.desc.member("synth")) {
     auto clip = sfx::synthesize(synth->asString());
@@ -69,7 +69,7 @@ std::shared_ptr<AudioClip> makeClip(const AssetEntry& entry, std::string& error)
   return loadWav(entry.file, error);
 }
 
-// Spec of a font: {"builtin": "bold"} or {"builtin": "regular"}; otherwise "file" names a TrueType file.
+// A font's description: {"builtin": "bold"} or {"builtin": "regular"}; otherwise "file" names a TrueType file.
 std::shared_ptr<Font> makeFont(const AssetEntry& entry, std::string& error) {
   if (const Value* builtin = entry.desc.member("builtin")) {
     if (builtin->asString() == "bold") return Font::builtin(true);
