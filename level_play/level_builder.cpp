@@ -7,7 +7,6 @@
 #include "level_play/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
-#include "platform/gfx/icon.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/gfx/particle_system.h"
 #include "platform/gfx/render_settings.h"
@@ -464,14 +463,6 @@ void LevelBuilder::Dress() {
     ObstacleMaterial = Paint("Barrier", Color::white(), Stripes(Hex(0xe0322b), Hex(0xf5f5f5), 16), {1, 1});
   if (!HazardMaterial)
     HazardMaterial = Paint("Hazard", Color::white(), Stripes(Hex(0xf5c400), Hex(0x1e1e1e), 8), {2, 2});
-  if (!CoinMaterial) {
-    // The HUD's coin, lit by nothing so it reads the same in every weather.
-    auto face = engine::paintIcon(engine::IconShape::Coin, 128, 128, Hex(0xffc21a), Hex(0x1b1530));
-    face->wrap = engine::TextureWrap::Clamp;
-    CoinMaterial = Paint("Coin", Color::white(), face);
-    CoinMaterial->shader = "Unlit/Transparent";
-    CoinMaterial->renderMode = engine::RenderMode::Transparent;
-  }
   if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
   if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
   if (!FinishMaterial)
@@ -853,9 +844,12 @@ void LevelBuilder::FillController(const std::vector<Built>& built) {
     data.ClimateNum = Mode;
     gm->StoryTxt[i] = Levels[i].Story;
   }
-  if (StartFx && !built.empty()) {
-    const int stored = engine::Prefs::getInt(PrefKeys::Level_Number) - 1;
-    const size_t played = static_cast<size_t>(std::clamp(stored, 0, static_cast<int>(built.size()) - 1));
-    if (GameObject* gate = built[played].start) StartFx->transform().setPosition(gate->transform().position());
-  }
+}
+
+void LevelBuilder::start() {
+  // By now the controller has settled which level is played.
+  gameManager* gm = Controller.get();
+  if (!StartFx || !gm || gm->StoredMode() != Mode || gm->AllLevelsData.empty()) return;
+  if (GameObject* gate = gm->CurrentLevel().StartPointContainer.get())
+    StartFx->transform().setPosition(gate->transform().position());
 }

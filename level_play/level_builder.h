@@ -119,7 +119,7 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Material> KickerMaterial;
   std::shared_ptr<engine::Material> ObstacleMaterial;
   std::shared_ptr<engine::Material> HazardMaterial;
-  std::shared_ptr<engine::Material> CoinMaterial;
+  std::shared_ptr<engine::Material> CoinMaterial;  // the same in every environment: the scene's
   engine::Handle<engine::AudioSource> CoinSound;
   engine::Handle<engine::GameObject> StartFx;  // moved to the start gate of the level to be played
   std::vector<LevelDescription> Levels;
@@ -144,6 +144,7 @@ class LevelBuilder : public engine::Component {
   static constexpr float kCoinLift = 1;
 
   void awake() override;
+  void start() override;
 
   // The layout of the level at `index` of a builder at `height`.
   static TrackLayout Layout(const LevelDescription& level, size_t index, float height, int stuntLevels);

@@ -11,6 +11,9 @@ void CheckpointProgress::update() {
   auto* label = gameObject()->getComponent<engine::Text>();
   RayCast* rider = Rider ? Rider.get() : RayCast::instance.get();
   if (!label || !rider) return;
-  std::string shown = std::to_string(rider->CP_Num) + "/" + std::to_string(rider->Cp.size());
-  if (label->text != shown) label->text = std::move(shown);
+  const int total = static_cast<int>(rider->Cp.size());
+  if (rider->CP_Num == passed_ && total == total_) return;
+  passed_ = rider->CP_Num;
+  total_ = total;
+  label->text = std::to_string(passed_) + "/" + std::to_string(total_);
 }

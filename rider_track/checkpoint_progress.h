@@ -13,4 +13,7 @@ class CheckpointProgress : public engine::Component {
   void update() override;
 
   static void reflect(engine::TypeBuilder<CheckpointProgress>& r) { r.field("Rider", &CheckpointProgress::Rider); }
+
+ private:
+  int passed_ = -1, total_ = -1;  // as shown; the label is rewritten only when they change
 };

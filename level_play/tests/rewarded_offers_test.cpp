@@ -78,6 +78,18 @@ class RewardedOffers : public ::testing::Test {
     ASSERT_TRUE(g.RunUntil([&] { return !g.engine().service<engine::ads::AdsSdk>().fullScreen(); }, 4));
     g.Run(0.5);
   }
+  // The scene with its ad services, played into the family's dialog.
+  static void LoadInto(Gameplay& g, const Family& f) {
+    AddAdServices(g);
+    g.Load();
+    Open(g, f);
+  }
+  // The watch button, then yes on the permission dialog.
+  static void AskForVideo(Gameplay& g, const Family& f) {
+    gameManager& gm = g.gm();
+    (gm.*f.watch)();
+    (gm.*f.yes)();
+  }
   static GameObject* Of(Gameplay& g, GoField field) { return (g.gm().*field).get(); }
   static float Countdown(Gameplay& g, size_t dialog) {
     return g.dialog(dialog)->getComponent<ReviveTimer>()->ReviveTime;
@@ -88,9 +100,7 @@ TEST_F(RewardedOffers, ThePermissionDialogStopsTimeAndADeclineRestoresIt) {
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.name);
     Gameplay g;
-    AddAdServices(g);
-    g.Load();
-    Open(g, f);
+    LoadInto(g, f);
     gameManager& gm = g.gm();
     (gm.*f.watch)();
     EXPECT_TRUE(Of(g, f.permission)->activeSelf());
@@ -140,12 +150,9 @@ TEST_F(RewardedOffers, AFailedVideoShowsTheNoticeWithTimeStoppedUntilAcknowledge
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.name);
     Gameplay g;
-    AddAdServices(g);
-    g.Load();
-    Open(g, f);
+    LoadInto(g, f);
+    AskForVideo(g, f);
     gameManager& gm = g.gm();
-    (gm.*f.watch)();
-    (gm.*f.yes)();
     EXPECT_TRUE(gm.*f.flag);
     EXPECT_TRUE(Of(g, f.permission)->activeSelf());
     ASSERT_TRUE(g.RunUntil([&] { return Of(g, f.notice)->activeSelf(); }, 2));
@@ -281,12 +288,9 @@ TEST_F(RewardedOffers, TheSecondNetworkServesTheOfferWhenTheOwnVideoIsNotReady) 
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.name);
     Gameplay g;
-    AddAdServices(g);
-    g.Load();
-    Open(g, f);
+    LoadInto(g, f);
+    AskForVideo(g, f);
     gameManager& gm = g.gm();
-    (gm.*f.watch)();
-    (gm.*f.yes)();
     g.Run(3);
     auto& sdk = g.engine().service<engine::ads::AdsSdk>();
     EXPECT_EQ(sdk.shownCount(Format::Rewarded), 0);

@@ -107,8 +107,8 @@ struct Command {
   FieldPath field;       // set, show
   std::string fieldText;
   std::optional<Literal> arg;  // call's argument, set's value, slide's value
-  double number = 0;     // seconds, frame time, time scale, stored float
-  int64_t integer = 0;   // frames, seed, stored int
+  double number = 0;     // seconds, frame time, time scale, stored float, screen height
+  int64_t integer = 0;   // frames, seed, stored int, screen width
   bool flag = false;     // toggle on|off
   KeyCode key = KeyCode::Escape;
   KeyAction keyAction = KeyAction::Tap;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
@@ -11,9 +10,13 @@ namespace engine {
 
 MS_REGISTER(EngineSound, 0);
 
-void EngineSound::update() {
+void EngineSound::start() {
   if (!bike) bike = gameObject()->getComponentInChildren<BikeController>();
-  auto* source = gameObject()->getComponent<AudioSource>();
+  source_ = gameObject()->getComponent<AudioSource>();
+}
+
+void EngineSound::update() {
+  AudioSource* source = source_.get();
   if (!source || !bike) return;
   const bool driven = bike->isActiveAndEnabled() && !bike->crashed;
   const float top = std::max(bike->maxSpeed, 1.0f);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
@@ -17,6 +18,7 @@ class EngineSound : public Component {
   float topVolume = 0.5f;
   float response = 6;  // how quickly the note follows, per second
 
+  void start() override;
   void update() override;
 
   static void reflect(TypeBuilder<EngineSound>& r) {
@@ -27,6 +29,9 @@ class EngineSound : public Component {
         .field("topVolume", &EngineSound::topVolume)
         .field("response", &EngineSound::response);
   }
+
+ private:
+  Handle<AudioSource> source_;
 };
 
 }  // namespace engine
