@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "level_play/game_manager.h"
 #include "platform/core/engine.h"
+#include "rider_track/ray_cast.h"
 
 namespace motostunt {
 namespace {
@@ -36,31 +38,49 @@ expect pref Cash > 105
 expect pref levels_0_1 == 1
 )";
 
-// Prints the scene on every change and a line a second while the demo plays.
+// Tells what happens, once each: every scene with the game time it took to reach,
+// then the countdown, the ride and the finish. Stamps are game time (the fixed
+// frame clock), not the wall clock.
 struct Progress {
   std::string scene;
-  int64_t lastSecond = -1;
+  double sceneSince = 0;
+  double lastGameTime = 0;
+  bool countdown = false, riding = false, finish = false;
 
   void frame(engine::Engine& game) {
-    const double t = game.time().realTime;
+    const double t = lastGameTime = game.time().realTime;
     if (game.activeSceneName() != scene) {
+      say(t, "scene " + game.activeSceneName() +
+                 (scene.empty() ? "" : ", loaded after " + seconds(t - sceneSince) + " in " + scene));
       scene = game.activeSceneName();
-      std::printf("[%5.1f s] scene %s\n", t, scene.c_str());
-    } else if (static_cast<int64_t>(t) != lastSecond) {
-      lastSecond = static_cast<int64_t>(t);
-      std::printf("[%5.1f s] %s%s\n", t, scene.c_str(), describe(game).c_str());
+      sceneSince = t;
     }
-    std::fflush(stdout);
+    if (scene != "05_GamePlay") return;
+    const gameManager* manager = gameManager::instance.get();
+    const RayCast* rider = RayCast::instance.get();
+    if (!countdown && manager && manager->gameStatus == GameStatus::GamePlaying && rider && !rider->RaceStarted) {
+      countdown = true;
+      say(t, "countdown");
+    }
+    if (!riding && rider && rider->RaceStarted) {
+      riding = true;
+      say(t, "riding: throttle held");
+    }
+    if (!finish && manager && manager->gameStatus == GameStatus::LevelComplete) {
+      finish = true;
+      say(t, "finish");
+    }
   }
 
-  // What a watcher of the gameplay scene would want to know.
-  static std::string describe(engine::Engine& game) {
-    engine::GameObject* bike = game.findOneWithTag("Player");
-    if (!bike || game.activeSceneName() != "05_GamePlay") return "";
-    const engine::Vec3 p = bike->transform().position();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, ", bike at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  static std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
     return buf;
+  }
+
+  static void say(double t, const std::string& what) {
+    std::printf("[game time %5.1f s] %s\n", t, what.c_str());
+    std::fflush(stdout);
   }
 };
 
@@ -84,8 +104,9 @@ int runHeadlessDemo(const DemoOptions& options) {
   const engine::qa::ScriptOutcome outcome = engine::qa::runScript(script, run);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool finished = !outcome.error && outcome.failed == 0;
-  std::printf("demo %s in %.2f s of real time\n", finished ? "done: level 1 ridden to the finish" : "stopped short",
-              took);
+  const double gameTime = progress.lastGameTime;
+  std::printf("demo %s: %.1f s of game time in %.2f s of wall-clock time\n",
+              finished ? "done, level 1 ridden to the finish" : "stopped short", gameTime, took);
   return finished ? 0 : 1;
 }
 

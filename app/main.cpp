@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_dir.h"
 #include "app/game_session.h"
 #include "app/headless_demo.h"
 #include "platform/qa/command_line.h"
@@ -63,7 +64,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::string content = line.contentDir.empty() ? std::string(MS_SOURCE_DIR) + "/content" : line.contentDir;
+  std::string content = line.contentDir;
+  if (content.empty()) {
+    std::string tried;
+    content = motostunt::findContentDir(motostunt::currentExecutable(), tried);
+    if (content.empty()) {
+      std::fprintf(stderr, "motostunt: cannot find the game's content (looked in %s); name it with --content DIR\n",
+                   tried.empty() ? "no place: the executable's path is unknown" : tried.c_str());
+      return 2;
+    }
+  }
   SceneSource scenes = [content](engine::Engine& game, std::string& why) {
     return engine::installSceneFiles(game, content, why);
   };

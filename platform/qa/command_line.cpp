@@ -72,7 +72,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string commandLineHelp(const std::string& program) {
-  return "usage: " + program + " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--data-dir DIR] [--offline] [--seed N]\n"
+  return "usage: " + program +
+         " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--data-dir DIR]\n"
+         "       [--content DIR] [--offline] [--seed N] [--verbose] [--help]\n"
+         "\n"
+         "With a display it opens the game's window; without one (or with --headless) it\n"
+         "plays a short checked demo run headless.\n"
          "\n"
          "  --qa FILE...     run QA scripts headless; prints FILE:LINE for each failed\n"
          "                   expectation and \"N passed, N failed\"; exits 0 when all\n"
@@ -82,11 +87,15 @@ std::string commandLineHelp(const std::string& program) {
          "  --size WxH       size of the window (default 1280x720)\n"
          "  --headless       run the game without a window: a short demo run (also\n"
          "                   what happens with no display)\n"
-         "  --data-dir DIR   where the preference store lives (for QA scripts: shared\n"
-         "                   by every script; by default each gets a new temporary one)\n"
+         "  --data-dir DIR   where the preference store lives (default: the\n"
+         "                   MOTOSTUNT_DATA_DIR variable, else $XDG_DATA_HOME/motostunt,\n"
+         "                   else ~/.local/share/motostunt; for QA scripts: shared by\n"
+         "                   every script; by default each gets a new temporary one)\n"
          "  --offline        the game sees no internet connection\n"
          "  --seed N         seed of the random numbers (default 1)\n"
-         "  --content DIR    scenes, templates and assets from DIR instead of content/\n"
+         "  --content DIR    scenes, templates and assets from DIR (default: the\n"
+         "                   checkout's content/ beside the build directory, or the\n"
+         "                   installed share/motostunt/content)\n"
          "  --verbose        show the game's log\n"
          "  --help           this text\n";
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <set>
+
 namespace engine::qa {
 namespace {
 
@@ -58,6 +62,30 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     EXPECT_FALSE(parseCommandLine(c.args, line, error)) << c.args[0];
     EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << " gave: " << error;
   }
+}
+
+// The help is the reference players read: every flag it names must parse, and
+// every flag the parser takes must be in it.
+TEST(CommandLine, HelpNamesExactlyTheFlagsThatParse) {
+  const std::string help = commandLineHelp("motostunt");
+  std::set<std::string> named;
+  for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+    size_t end = at + 2;
+    while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+    named.insert(help.substr(at, end - at));
+  }
+  const std::map<std::string, std::vector<std::string>> args = {
+      {"--qa", {"a.qa"}}, {"--data-dir", {"d"}}, {"--content", {"c"}}, {"--seed", {"2"}}, {"--size", {"800x600"}}};
+  for (const std::string& flag : named) {
+    std::vector<std::string> line{flag};
+    if (auto it = args.find(flag); it != args.end()) line.insert(line.end(), it->second.begin(), it->second.end());
+    CommandLine parsed;
+    std::string error;
+    EXPECT_TRUE(parseCommandLine(line, parsed, error)) << flag << ": " << error;
+  }
+  for (const char* flag : {"--qa", "--render", "--size", "--headless", "--data-dir", "--offline", "--seed",
+                           "--content", "--verbose", "--help"})
+    EXPECT_TRUE(named.count(flag)) << flag << " is missing from the help";
 }
 
 }  // namespace
