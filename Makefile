@@ -13,7 +13,7 @@ setup-fuzz setup-bench setup-newcomer:
 
 # A build directory made for a checkout that has since moved points at the old
 # place; it is made anew rather than left broken.
-fresh = @if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(1)/CMakeCache.txt; then \
+fresh = @if [ -f $(1)/CMakeCache.txt ] && ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(1)/CMakeCache.txt; then \
 	  echo "make: $(1)/ was made for another place of this checkout; making it anew"; rm -rf $(1); fi
 
 configure: setup
