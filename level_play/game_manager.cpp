@@ -7,6 +7,7 @@
 #include "ads/mob_ads_network.h"
 #include "front_end/rate_us.h"
 #include "front_end/sounds_manager.h"
+#include "level_play/level_builder.h"
 #include "level_play/pref_keys.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
@@ -160,6 +161,9 @@ void gameManager::awake() {
   engine().time().timeScale = 1;
   auto& app = engine().service<engine::Application>();
   app.setTargetFrameRate(60);
+  // The builders that fill this controller's levels build now, whichever woke first.
+  for (LevelBuilder* builder : engine().findObjectsOfType<LevelBuilder>())
+    if (builder->Controller.get() == this) builder->Build();
   if (AllLevelsData.empty()) {
     engine::Log::error("gameManager: the scene configures no levels");
     AllLevelsData.resize(1);

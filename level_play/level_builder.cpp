@@ -10,7 +10,6 @@
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/gfx/particle_system.h"
 #include "platform/gfx/render_settings.h"
-#include "platform/gfx/texture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/ui/canvas.h"
@@ -20,8 +19,7 @@
 #include "rider_track/ray_cast.h"
 #include "rider_track/task_controller.h"
 
-// Before gameManager: its level set-up reads what this builds.
-MS_REGISTER(LevelBuilder, -100);
+MS_REGISTER(LevelBuilder, 0);
 
 namespace {
 
@@ -31,404 +29,18 @@ using Kind = TrackPiece::Kind;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTrackThickness = 0.5f;
-constexpr float kWidth = LevelBuilder::kTrackWidth;
-constexpr float kRampLength = 5;  // of the plain levels' kickers
-constexpr float kRampPitch = 12;  // degrees
-constexpr float kJoint = 0.05f;   // overlap of the boxes of one piece, so bends leave no seams
-constexpr float kCalm = 20;       // of plain road between the last stunt and the finish
+constexpr float kTrackWidth = TrackLayout::kTrackWidth;
+constexpr float kJoint = 0.05f;  // overlap of the boxes of one piece, so bends leave no seams
 
 std::string Numbered(const std::string& name, size_t i) { return name + "_" + std::to_string(i + 1); }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-float Fraction(const TrackPiece& p, float along) {
-  return p.To > p.From ? std::clamp((along - p.From) / (p.To - p.From), 0.0f, 1.0f) : 0.0f;
-}
-
-// Lays a stunt course from the start on, piece after piece; `at` and `lift` are
-// where the next piece begins.
-class Course {
- public:
-  explicit Course(TrackLayout& layout) : layout_(layout) {}
-
-  float at = 0;
-  float lift = 0;
-
-  Course& RoadTo(float to) {
-    if (to > at) Add(to, lift, kWidth, 0);
-    return *this;
-  }
-  Course& Road(float length) { return RoadTo(at + length); }
-  // A narrow road `side` metres right of the line (left when negative).
-  Course& Beam(float length, float width, float side) {
-    Add(at + length, lift, width, side);
-    return Stunt();
-  }
-  // Up (or down) by `rise` over `length`.
-  Course& Slope(float length, float rise) {
-    Add(at + length, lift + rise, kWidth, 0);
-    return Stunt();
-  }
-  // A bend of `degrees` to the right (left when negative) over `length`.
-  Course& Turn(float length, float degrees) {
-    layout_.Turns.push_back({at, at + length, degrees});
-    Add(at + length, lift, kWidth, 0);
-    return Stunt();
-  }
-  // The next piece starts `height` lower: the rider rides off the edge.
-  Course& Drop(float height) {
-    lift -= height;
-    return Stunt();
-  }
-  Course& Gap(float length) {
-    at += length;
-    return Stunt();
-  }
-  // A wedge on the last `length` metres of road, its lip `rise` above it here.
-  Course& Kicker(float length, float rise, float width = kWidth) {
-    TrackPiece p;
-    p.kind = Kind::Kicker;
-    p.From = at - length;
-    p.To = at;
-    p.Lift = lift;
-    p.EndLift = lift + rise;
-    p.Width = width;
-    layout_.Pieces.push_back(p);
-    return Stunt();
-  }
-  // An obstacle on the road laid so far, `length` long from `from`.
-  Course& Block(float from, float length, float width, float side, float tall) {
-    const TrackPiece* road = layout_.RoadAt(from);
-    TrackPiece p;
-    p.kind = Kind::Block;
-    p.From = from;
-    p.To = from + length;
-    p.Lift = p.EndLift = road ? Lerp(road->Lift, road->EndLift, Fraction(*road, from)) : lift;
-    p.Width = width;
-    p.Offset = side;
-    p.Tall = tall;
-    layout_.Pieces.push_back(p);
-    featureEnd_ = std::max(featureEnd_, p.To);
-    return *this;
-  }
-  // A place to respawn at: flat, with a run-up to what comes next.
-  Course& Safe(float along) {
-    safe_.push_back(along);
-    return *this;
-  }
-  Course& TaskEnd(float along) {
-    layout_.TaskEnds.push_back(along);
-    return *this;
-  }
-  Course& Tower(float along) {
-    layout_.Towers.push_back(along);
-    return *this;
-  }
-
-  // The finish on calm road after the last stunt, the run-out past it and the
-  // checkpoints: the first just after the spawn, the rest on the safe places
-  // spread out, the last of them nearest the finish.
-  void Finish(const LevelDescription& level) {
-    layout_.Finish = std::max(level.Length - LevelBuilder::kFinishBeforeEnd, featureEnd_ + kCalm);
-    RoadTo(layout_.Finish + LevelBuilder::kFinishBeforeEnd + LevelBuilder::kRunOut);
-    layout_.End = at;
-    std::vector<float> places;
-    for (float s : safe_)
-      if (s > LevelBuilder::kFirstCheckpoint && s < layout_.Finish - 5) places.push_back(s);
-    std::sort(places.begin(), places.end());
-    layout_.Checkpoints = {LevelBuilder::kFirstCheckpoint};
-    const size_t more = std::min(places.size(), static_cast<size_t>(std::max(level.Checkpoints - 1, 0)));
-    for (size_t k = 0; k < more; ++k) layout_.Checkpoints.push_back(places[(k + 1) * places.size() / more - 1]);
-  }
-
- private:
-  void Add(float to, float endLift, float width, float side) {
-    TrackPiece p;
-    p.From = at;
-    p.To = to;
-    p.Lift = lift;
-    p.EndLift = endLift;
-    p.Width = width;
-    p.Offset = side;
-    layout_.Pieces.push_back(p);
-    at = to;
-    lift = endLift;
-  }
-  Course& Stunt() {
-    featureEnd_ = std::max(featureEnd_, at);
-    return *this;
-  }
-
-  TrackLayout& layout_;
-  std::vector<float> safe_;
-  float featureEnd_ = 0;
-};
-
-// High over the ground: gaps, drops, steps, narrow beams and obstacles, one new
-// idea a level. `bend` is how far the beams sit aside from the line ridden so far.
-void SkyCourse(Course& c, size_t tier, float bend) {
-  const float beam = 2.5f;
-  switch (tier) {
-    case 0:  // a climb and a drop, all wide: hold the throttle
-      c.RoadTo(45).Safe(30).Slope(15, 1.2f).Road(28).Safe(66).Drop(1.2f).Road(20).Safe(112);
-      break;
-    case 1:  // a long narrow beam, then steps down
-      c.RoadTo(40).Safe(25).Beam(60, beam, bend).Safe(104);
-      c.Road(10).Drop(0.6f).Road(8).Drop(0.6f).Road(8).Drop(0.6f).Road(10).Safe(140);
-      break;
-    case 2:  // the first gap, then an obstacle to swerve around onto an offset beam
-      c.RoadTo(42).Safe(25).Kicker(5, 0.7f).Gap(5).Road(48).Safe(62);
-      c.Block(78, 1.5f, 2.7f, -1.65f, 0.9f).Beam(25, beam + 0.1f, bend).Road(12).Safe(127);
-      break;
-    case 3:  // a real kicker over a wide gap, a block before an offset beam, a climb and a drop
-      c.RoadTo(40).Safe(25).Kicker(6, 1.2f).Gap(9).Road(59).Safe(85);
-      c.Block(102, 1.5f, 2.7f, -1.65f, 0.9f).Beam(25, beam, bend);
-      c.Road(10).Safe(138).Slope(12, 1.5f).Road(15).Drop(1.5f).Road(12).Safe(176);
-      break;
-    default:  // a long gap, a long drop onto a beam, then a chicane
-      c.RoadTo(35).Safe(22).Kicker(6, 1.2f).Gap(11).Road(34).Safe(60);
-      c.Drop(3).Beam(45, beam, 0).Road(20).Safe(132);
-      c.Block(150, 1.5f, 2.8f, -1.6f, 0.9f).Block(190, 1.5f, 2.8f, 1.6f, 0.9f);
-      c.RoadTo(200).Safe(205);
-      break;
-  }
-}
-
-// Near the ground on a flowing road: rollers, kickers, table-tops, bends (each
-// turns 6 degrees for every metre of `bend`) and a gap raised high enough to fall
-// through.
-void TrialCourse(Course& c, size_t tier, float height, float bend) {
-  const float raise = std::max(LevelBuilder::kGapClearance - height, 0.0f) + 1;
-  const float turn = 6 * bend;
-  auto roller = [&c] { c.Slope(8, 0.8f).Slope(8, -0.8f); };
-  auto tableTop = [&c] { c.Slope(8, 1.2f).Road(10).Slope(10, -1.2f); };
-  switch (tier) {
-    case 0:
-      c.RoadTo(40).Safe(25);
-      roller();
-      c.RoadTo(85).Safe(65);
-      roller();
-      c.Road(10).Safe(110);
-      break;
-    case 1:
-      c.RoadTo(30).Safe(20).Kicker(5, 0.8f).RoadTo(55).Safe(50).Turn(25, turn).Road(5);
-      roller();
-      roller();
-      c.Road(5).Safe(120).Turn(25, -turn);
-      break;
-    case 2:  // "a bend to carry speed through"
-      c.RoadTo(40).Safe(25);
-      tableTop();
-      c.RoadTo(75).Safe(72).Turn(30, turn).Road(10).Kicker(5, 0.8f).Road(25).Safe(140).Turn(30, -turn);
-      break;
-    case 3:  // "reach the tower", then "jump the gap" off the top of a climb
-      c.RoadTo(40).Safe(25).Turn(25, turn).Road(10).Tower(72).TaskEnd(80).Safe(70).Turn(25, -turn);
-      c.Road(5).Slope(25, raise).Gap(7).Road(25).Slope(25, -raise);
-      c.Road(10).Safe(200);
-      break;
-    default:
-      c.RoadTo(30).Safe(20).Kicker(5, 0.8f).RoadTo(50).Turn(25, turn).Road(5).Safe(78);
-      tableTop();
-      c.Road(5).Turn(40, -2 * turn).Road(10).Safe(160).Kicker(5, 0.8f).Road(20).Turn(25, turn);
-      c.Road(10).Safe(215);
-      break;
-  }
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- layout
-
-Vec3 TrackLayout::Centre(float along) const {
-  // The bends' sideways run: tan of the heading summed along, exactly for a
-  // heading that turns evenly.
-  float x = 0, at = 0, heading = 0;  // radians
-  for (const TrackTurn& turn : Turns) {
-    if (along <= at) break;
-    const float straight = std::min(along, turn.From);
-    if (straight > at) x += (straight - at) * std::tan(heading);
-    at = std::max(at, straight);
-    if (along <= turn.From) break;
-    const float end = std::min(along, turn.To);
-    const float rate = turn.Degrees * kPi / 180 / (turn.To - turn.From);
-    const float next = heading + rate * (end - turn.From);
-    x += std::fabs(rate) > 1e-7f ? (std::log(std::cos(heading)) - std::log(std::cos(next))) / rate
-                                 : (end - turn.From) * std::tan(heading);
-    at = end;
-    heading = next;
-  }
-  if (along > at) x += (along - at) * std::tan(heading);
-  return {x + Sway * std::sin(2 * kPi * along / SwayPeriod), Height, along};
-}
-
-float TrackLayout::Heading(float along) const {
-  float degrees = 0;
-  for (const TrackTurn& turn : Turns)
-    degrees += turn.Degrees * std::clamp((along - turn.From) / (turn.To - turn.From), 0.0f, 1.0f);
-  const float sway = Sway * 2 * kPi / SwayPeriod * std::cos(2 * kPi * along / SwayPeriod);
-  const float slope = std::tan(degrees * kPi / 180) + sway;
-  return std::atan(slope) * 180 / kPi;
-}
-
-bool TrackLayout::Turning(float from, float to) const {
-  return std::any_of(Turns.begin(), Turns.end(), [&](const TrackTurn& t) { return t.From < to && from < t.To; });
-}
-
-const TrackPiece* TrackLayout::RoadAt(float along) const {
-  const TrackPiece* found = nullptr;
-  for (const TrackPiece& p : Pieces)
-    if (p.kind == Kind::Road && p.From <= along && along <= p.To) found = &p;
-  return found;
-}
-
-Vec3 TrackLayout::Point(float along) const {
-  Vec3 p = Centre(along);
-  if (const TrackPiece* road = RoadAt(along)) {
-    const float t = Fraction(*road, along);
-    p.x += road->Offset;
-    p.y += Lerp(road->Lift, road->EndLift, t);
-  }
-  return p;
-}
-
-namespace {
-
-// Road that stays one piece for `margin` metres either way, clear of kickers,
-// obstacles and checkpoint gates.
-bool Calm(const TrackLayout& layout, float along, float margin) {
-  const TrackPiece* road = layout.RoadAt(along);
-  if (!road || layout.RoadAt(along - margin) != road || layout.RoadAt(along + margin) != road) return false;
-  for (const TrackPiece& p : layout.Pieces) {
-    const float from = p.kind == Kind::Block ? p.From - LevelBuilder::kHazardLead : p.From;
-    if (p.kind != Kind::Road && from < along + margin && p.To > along - margin) return false;
-  }
-  for (float cp : layout.Checkpoints)
-    if (std::fabs(cp - along) < margin) return false;
-  return true;
-}
-
-void PlaceCoins(TrackLayout& layout) {
-  constexpr float kLead = 12;  // of the first row past the start gate
-  for (float row = layout.Start + kLead; row < layout.Finish - kLead; row += LevelBuilder::kCoinEvery)
-    for (int k = 0; k < LevelBuilder::kCoinRow; ++k) {
-      const float along = row + LevelBuilder::kCoinGap * static_cast<float>(k);
-      if (along < layout.Finish - kLead && Calm(layout, along, 2)) layout.Coins.push_back(along);
-    }
-}
-
-}  // namespace
-
-TrackLayout LevelBuilder::Layout(const LevelDescription& level, size_t index, float height, int stuntLevels) {
-  TrackLayout layout;
-  layout.Height = height;
-  layout.SwayPeriod = std::max(level.Length, kSegmentLength);
-  const bool floating = height >= kGapClearance;
-  Course course(layout);
-  if (index < static_cast<size_t>(std::max(stuntLevels, 0))) {
-    if (floating) {
-      SkyCourse(course, index, level.Bend);
-    } else {
-      TrialCourse(course, index, height, level.Bend);
-    }
-    course.Finish(level);
-  } else {
-    // A swaying road with its kickers spread along it.
-    layout.Sway = level.Bend;
-    const float rise = kRampLength * std::sin(kRampPitch * kPi / 180);
-    for (int k = 0; k < level.Ramps; ++k) {
-      const float along = level.Length * static_cast<float>(k + 1) / static_cast<float>(level.Ramps + 1);
-      course.RoadTo(along + kRampLength / 2).Kicker(kRampLength, rise, kTrackWidth * 0.6f);
-    }
-    layout.Finish = std::max(level.Length - kFinishBeforeEnd, kFirstCheckpoint + 1);
-    course.RoadTo(layout.Finish + kFinishBeforeEnd + kRunOut);
-    layout.End = course.at;
-    const int n = std::max(level.Checkpoints, 1);
-    const float last = std::max(level.Length - 3 * kFinishBeforeEnd, kFirstCheckpoint);
-    for (int k = 0; k < n; ++k)
-      layout.Checkpoints.push_back(n == 1 ? kFirstCheckpoint
-                                          : kFirstCheckpoint + (last - kFirstCheckpoint) * k / (n - 1));
-  }
-  PlaceCoins(layout);
-  // Tasks the course did not place end spread along the track.
-  const size_t ends = level.Tasks.empty() ? 0 : level.Tasks.size() - 1;
-  if (layout.TaskEnds.size() > ends) layout.TaskEnds.resize(ends);
-  for (size_t t = layout.TaskEnds.size(); t < ends; ++t)
-    layout.TaskEnds.push_back(level.Length * static_cast<float>(t + 1) / static_cast<float>(level.Tasks.size()));
-  return layout;
-}
 
 // ---------------------------------------------------------------- look
 
 namespace {
-
-using engine::Color;
-using engine::Material;
-using engine::Texture;
-
-constexpr Color Hex(uint32_t rgb) {
-  return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
-          static_cast<float>(rgb & 0xff) / 255, 1};
-}
-
-// The road, hills and sky of one environment.
-struct EnvironmentLook {
-  const char* name;
-  Color road, road2, lines;
-  Color hill, hill2;
-  Color skyTop, skyBottom, fog, ambient;
-  float fogDensity;
-  bool wet;  // streaks of sheen along the road
-};
-
-const EnvironmentLook kLooks[] = {
-    {"Dirt", Hex(0x8e6c47), Hex(0x6b4f33), Hex(0xd9c39b), Hex(0x6f8a3c), Hex(0x8f7a4b), Hex(0x4a8ad6),
-     Hex(0xf1d9b0), Hex(0xecd6b2), Hex(0x78705f), 0.0035f, false},
-    {"Snow", Hex(0x9db1c6), Hex(0x8399b2), Hex(0x3a6aa3), Hex(0xd2dde8), Hex(0xb4c5d6), Hex(0x86aed8),
-     Hex(0xeef3f8), Hex(0xe3eaf1), Hex(0x5e6873), 0.006f, false},
-    {"Rain", Hex(0x393c42), Hex(0x26282c), Hex(0xe6e6e6), Hex(0x2f4a2c), Hex(0x3f5c36), Hex(0x48525c),
-     Hex(0x8d969e), Hex(0x7c858d), Hex(0x5c636b), 0.009f, true},
-};
-
-template <class F>
-std::shared_ptr<Texture> Painted(int width, int height, F colourAt) {
-  auto t = std::make_shared<Texture>(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) t->setPixel(x, y, colourAt(x, y));
-  return t;
-}
-
-// Rows of the road texture run along the road: its edges are the first and last rows.
-std::shared_ptr<Texture> RoadTexture(const EnvironmentLook& look, uint64_t seed) {
-  auto speckle = Texture::noise(128, 128, look.road, look.road2, 8, seed);
-  auto sheen = Texture::noise(128, 128, Color::clear(), Color{1, 1, 1, 1}, 4, seed + 1);
-  return Painted(128, 128, [&](int x, int y) {
-    if ((y >= 4 && y < 9) || (y >= 119 && y < 124)) return look.lines;
-    Color c = speckle->pixel(x, y);
-    // Wet asphalt: thin light streaks along the road where the noise peaks.
-    if (look.wet && sheen->pixel(x, y / 6).r > 0.8f) c = engine::lerp(c, Hex(0x9aa3ad), 0.35f);
-    return c;
-  });
-}
-
-std::shared_ptr<Texture> Stripes(const Color& a, const Color& b, int width) {
-  return Painted(64, 64, [&](int x, int y) { return ((x + y) / width) % 2 == 0 ? a : b; });
-}
-
-std::shared_ptr<Texture> Planks() {
-  auto grain = Texture::noise(64, 64, Hex(0xc08a4e), Hex(0x95643a), 4, 7);
-  return Painted(64, 64, [&](int x, int y) { return y % 16 < 2 ? Hex(0x5a3a1e) : grain->pixel(x, y); });
-}
-
-std::shared_ptr<Material> Paint(const std::string& name, const Color& color, std::shared_ptr<Texture> texture = nullptr,
-                                std::array<float, 2> tiling = {1, 1}, float glow = 0) {
-  auto m = std::make_shared<Material>();
-  m->name = name;
-  m->color = color;
-  m->mainTexture = std::move(texture);
-  m->mainTextureScale = tiling;
-  if (glow > 0) m->setColor("_EmissionColor", {color.r * glow, color.g * glow, color.b * glow, 1});
-  return m;
-}
 
 // Small steady pseudo-random numbers for the scenery, apart from the game's own.
 class Scatter {
@@ -445,43 +57,34 @@ class Scatter {
 
 }  // namespace
 
-int LevelBuilder::ChosenEnvironment() const {
+const EnvironmentLook* LevelBuilder::ChosenLook() const {
+  if (Looks.empty()) return nullptr;
   // "Env" 1, 2, 3 choose dirt, snow, rain; anything else keeps the builder's own.
   const int stored = engine::Prefs::getInt(PrefKeys::Env);
   const int chosen = stored >= 1 && stored <= 3 ? stored - 1 : Environment;
-  return std::clamp(chosen, 0, static_cast<int>(std::size(kLooks)) - 1);
+  return Looks[static_cast<size_t>(std::clamp(chosen, 0, static_cast<int>(Looks.size()) - 1))].get();
 }
 
 void LevelBuilder::Dress() {
-  const EnvironmentLook& look = kLooks[ChosenEnvironment()];
-  const std::string env = look.name;
-  if (!TrackMaterial) TrackMaterial = Paint("Road " + env, Color::white(), RoadTexture(look, 11), {2, 1});
-  if (!GroundMaterial)
-    GroundMaterial = Paint("Hill " + env, Color::white(), Texture::noise(128, 128, look.hill, look.hill2, 16, 5));
-  if (!KickerMaterial) KickerMaterial = Paint("Kicker", Color::white(), Planks(), {1, 2});
-  if (!ObstacleMaterial)
-    ObstacleMaterial = Paint("Barrier", Color::white(), Stripes(Hex(0xe0322b), Hex(0xf5f5f5), 16), {1, 1});
-  if (!HazardMaterial)
-    HazardMaterial = Paint("Hazard", Color::white(), Stripes(Hex(0xf5c400), Hex(0x1e1e1e), 8), {2, 2});
-  if (!CheckpointMaterial) CheckpointMaterial = Paint("Checkpoint", Hex(0x2cc7f2), nullptr, {1, 1}, 0.35f);
-  if (!StartMaterial) StartMaterial = Paint("Start", Hex(0x3fae4a), nullptr, {1, 1}, 0.2f);
-  if (!FinishMaterial)
-    FinishMaterial =
-        Paint("Finish", Color::white(), Texture::checker(64, 64, Color::black(), Color::white(), 8), {4, 1});
+  const EnvironmentLook* chosen = ChosenLook();
+  if (!chosen) return;
+  const EnvironmentLook& look = *chosen;
+  if (!TrackMaterial) TrackMaterial = look.Track;
+  if (!GroundMaterial) GroundMaterial = look.Ground;
 
   // The sky, haze and light of the mode being played.
   gameManager* gm = Controller.get();
   if (!gm || gm->StoredMode() != Mode) return;
   auto& settings = engine().service<engine::RenderSettings>();
-  settings.skyTopColor = look.skyTop;
-  settings.skyBottomColor = look.skyBottom;
+  settings.skyTopColor = look.SkyTop;
+  settings.skyBottomColor = look.SkyBottom;
   settings.fog = true;
-  settings.fogColor = look.fog;
-  settings.fogDensity = look.fogDensity;
-  settings.ambientColor = look.ambient;
+  settings.fogColor = look.Fog;
+  settings.fogDensity = look.FogDensity;
+  settings.ambientColor = look.Ambient;
   settings.ambientIntensity = 1;
   // Rain falls from a disc over the road ahead of the player's camera.
-  if (look.wet && gm->PlayerCamera) {
+  if (look.Rain && gm->PlayerCamera) {
     GameObject* rain = gm->PlayerCamera->createChild("Rain");
     rain->transform().setLocalPosition({0, 9, 14});
     rain->transform().setLocalEulerAngles({90, 0, 0});
@@ -530,18 +133,25 @@ void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
 
 // ---------------------------------------------------------------- building
 
-void LevelBuilder::awake() {
+TrackLayout LevelBuilder::Layout(size_t index) const {
+  return index < Levels.size() ? TrackLayout::Build(Levels[index], index, Height, StuntLevels) : TrackLayout{};
+}
+
+void LevelBuilder::awake() { Build(); }
+
+void LevelBuilder::Build() {
+  if (built_) return;
+  built_ = true;
   box_ = engine::Mesh::box();
   coin_ = engine::Mesh::quad(1, 1);
   Dress();
-  std::vector<Built> built;
   std::vector<TrackLayout> layouts;
   for (size_t i = 0; i < Levels.size(); ++i) {
-    layouts.push_back(Layout(Levels[i], i, Height, StuntLevels));
-    built.push_back(BuildLevel(i, Levels[i], layouts.back()));
+    layouts.push_back(Layout(i));
+    levels_.push_back(BuildLevel(i, Levels[i], layouts.back()));
   }
   BuildScenery(layouts);
-  FillController(built);
+  FillController(levels_);
 }
 
 std::unique_ptr<GameObject> LevelBuilder::OnTrack(const std::string& name, const TrackLayout& layout, float along,
@@ -586,13 +196,12 @@ void LevelBuilder::BuildSurface(GameObject& parent, const TrackLayout& layout, c
                                 const std::string& name) {
   // Near the ground a raised road stands on a bank down to it, only to look at:
   // a rider who leaves the road falls through it to the ground.
-  const bool banked = layout.Height < kGapClearance;
+  const bool banked = layout.Height < TrackLayout::kGapClearance;
   auto surface = [&](float along) {
-    const float t = Fraction(piece, along);
-    return layout.Centre(along) + Vec3{piece.Offset, Lerp(piece.Lift, piece.EndLift, t), 0};
+    return layout.Centre(along) + Vec3{piece.Offset, piece.LiftAt(along), 0};
   };
   // Short boxes in bends, so their outer corners leave no notches.
-  const float chunk = layout.Turning(piece.From, piece.To) ? kSegmentLength / 4 : kSegmentLength;
+  const float chunk = layout.Turning(piece.From, piece.To) ? TrackLayout::kSegmentLength / 4 : TrackLayout::kSegmentLength;
   const int n = std::max(1, static_cast<int>(std::ceil((piece.To - piece.From) / chunk - 1e-3f)));
   for (int k = 0; k < n; ++k) {
     const float a = Lerp(piece.From, piece.To, static_cast<float>(k) / n) - (k > 0 ? kJoint : 0);
@@ -666,7 +275,7 @@ void LevelBuilder::BuildBlock(GameObject& parent, const TrackLayout& layout, con
   place(*block, piece.From, piece.To, piece.Width, piece.Tall, piece.Tall / 2);
   AddBox(*block, ObstacleMaterial, true);
   GameObject* hazard = parent.createChild(name + ".Hazard");
-  place(*hazard, piece.From - kHazardLead, piece.To, piece.Width + 2 * kHazardMargin, 0.04f, 0.02f);
+  place(*hazard, piece.From - TrackLayout::kHazardLead, piece.To, piece.Width + 2 * TrackLayout::kHazardMargin, 0.04f, 0.02f);
   AddBox(*hazard, HazardMaterial, true);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "level_play/environment_look.h"
+#include "level_play/track_layout.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -15,98 +17,26 @@
 
 class gameManager;
 
-// The compact description of one level, from which its objects are built.
-struct LevelDescription {
-  float Length = 150;                // metres of track; the finish is near its end, a run-out follows
-  int Checkpoints = 2;
-  float Bend = 0;                    // how far the track swings sideways, metres (see LevelBuilder)
-  int Ramps = 0;                     // kickers spread along the track
-  float Time = 0;                    // seconds on the level timer; 0: no timer
-  std::vector<std::string> Tasks;    // objective tasks, in order; empty: no tasks
-  std::string Story;                 // the objective text typed at the start
-
-  static void reflect(engine::TypeBuilder<LevelDescription>& r) {
-    r.field("Length", &LevelDescription::Length)
-        .field("Checkpoints", &LevelDescription::Checkpoints)
-        .field("Bend", &LevelDescription::Bend)
-        .field("Ramps", &LevelDescription::Ramps)
-        .field("Time", &LevelDescription::Time)
-        .field("Tasks", &LevelDescription::Tasks)
-        .field("Story", &LevelDescription::Story);
-  }
-};
-
-// One solid part of a level's track over the stretch [From, To] metres along it.
-// Roads and kickers are ridden (the track layer); a block is an obstacle off it.
-struct TrackPiece {
-  enum class Kind { Road, Kicker, Block };
-  Kind kind = Kind::Road;
-  float From = 0, To = 0;
-  float Lift = 0, EndLift = 0;  // of the surface above the builder's Height, at From and To
-  float Width = 6;
-  float Offset = 0;  // of the piece's middle from the centre line, metres to the right
-  float Tall = 0;    // of a block, above the surface it stands on
-};
-
-// A bend of the centre line: its heading turns by Degrees (positive: to the right)
-// evenly over the stretch [From, To].
-struct TrackTurn {
-  float From = 0, To = 0;
-  float Degrees = 0;
-};
-
-// Where everything of one level goes, worked out from its description alone.
-struct TrackLayout {
-  float Height = 0;      // of the unlifted surface above the ground
-  float Sway = 0;        // sideways swing of the centre line, metres
-  float SwayPeriod = 1;  // metres along one full swing
-  std::vector<TrackTurn> Turns;  // in riding order, apart
-  std::vector<TrackPiece> Pieces;
-  std::vector<float> Checkpoints;  // metres along, in riding order
-  std::vector<float> TaskEnds;     // where each task but the last is done
-  std::vector<float> Towers;       // landmarks beside the track
-  std::vector<float> Coins;        // metres along, on calm road between the start and the finish
-  float Spawn = 2;
-  float Start = 4;
-  float Finish = 0;
-  float End = 0;  // of the run-out past the finish
-
-  // The road piece under a place along the track (the last one listed there), if any.
-  const TrackPiece* RoadAt(float along) const;
-  // The middle of the road's surface at a place along the track.
-  engine::Vec3 Point(float along) const;
-  // The centre line before lifts and offsets, and its heading (degrees), which
-  // every piece and marker there faces.
-  engine::Vec3 Centre(float along) const;
-  float Heading(float along) const;
-  // Whether a stretch of the track lies in a bend.
-  bool Turning(float from, float to) const;
-};
-
 // Builds one mode's levels when the scene loads, from a list of descriptions: under
 // LevelContainer one inactive level per description (track on the track layer over
 // a ground plane, checkpoints, coins, start and finish markers, the finish trigger
-// and camera, and the tasks of a task level), under PositionContainer its spawn marker. When this is
-// the mode the player chose, it also fills the controller's level data and texts.
-// It wakes before the controller so everything exists before the level set-up.
+// and camera, and the tasks of a task level), under PositionContainer its spawn
+// marker. Where things go is TrackLayout's business; this turns layouts into objects.
 //
-// The first StuntLevels levels are laid out as stunt courses that grow harder with
-// the index: where the track floats high enough that the ground is out of the crash
-// ray's reach, kickers over gaps, drops, steps, obstacles and narrow beams set Bend
-// metres aside; near the ground, rollers, kickers, table-tops, a raised gap and
-// bends that turn 6 degrees for every metre of Bend. The others are a road swaying
-// Bend metres to either side, with their kickers.
+// The controller asks its builders to Build when it wakes, so its level set-up never
+// depends on which of the two woke first; a builder's own wake builds otherwise.
 //
-// Materials the scene leaves unset are made here for the environment that "Env"
-// chose (or Environment): dirt, snow or wet asphalt with matching hills, and the
-// builder of the mode being played sets the sky, haze and light to match.
+// Looks holds one EnvironmentLook per environment (dirt, snow, rain), chosen by
+// "Env" (or Environment): its road and hill materials go where the scene set none,
+// and the builder of the mode being played sets the sky, haze, light and weather.
 class LevelBuilder : public engine::Component {
  public:
   int Mode = 0;
   float Height = 0;        // of the track's surface above the ground
   float SpawnLift = 0.6f;  // of the spawn and respawn points above the surface
   int StuntLevels = 5;
-  int Environment = 0;     // dressing when "Env" chooses none: 0 dirt, 1 snow, 2 rain
+  int Environment = 0;     // look when "Env" chooses none: 0 dirt, 1 snow, 2 rain
+  std::vector<std::shared_ptr<EnvironmentLook>> Looks;  // dirt, snow, rain
   engine::Handle<engine::GameObject> LevelContainer;
   engine::Handle<engine::GameObject> PositionContainer;
   engine::Handle<gameManager> Controller;
@@ -124,30 +54,18 @@ class LevelBuilder : public engine::Component {
   engine::Handle<engine::GameObject> StartFx;  // moved to the start gate of the level to be played
   std::vector<LevelDescription> Levels;
 
-  static constexpr float kTrackWidth = 6;
-  static constexpr float kSegmentLength = 10;
-  static constexpr float kFirstCheckpoint = 10;  // passed at once after the spawn
-  static constexpr float kFinishBeforeEnd = 10;
-  static constexpr float kRunOut = 40;         // of track past the end, to stop on after the finish
   static constexpr float kGroundMargin = 100;  // of ground around the track, metres
   static constexpr float kTriggerHeight = 6;   // of checkpoint, task and finish volumes above the surface
-  // Gaps only where the ground lies beyond the crash ray of a bike over them.
-  static constexpr float kGapClearance = 3;
-  // A block stands on a hazard patch (off the track layer too) this much larger:
-  // ahead of it and to either side.
-  static constexpr float kHazardLead = 2.5f;
-  static constexpr float kHazardMargin = 0.4f;
-  // Coins come in rows along the road, their middles this high above it.
-  static constexpr int kCoinRow = 5;
-  static constexpr float kCoinGap = 2.5f;
-  static constexpr float kCoinEvery = 30;
-  static constexpr float kCoinLift = 1;
+  static constexpr float kCoinLift = 1;        // of a coin's middle above the road
 
   void awake() override;
   void start() override;
 
-  // The layout of the level at `index` of a builder at `height`.
-  static TrackLayout Layout(const LevelDescription& level, size_t index, float height, int stuntLevels);
+  // The layout of the level at `index`, as this builder lays it.
+  TrackLayout Layout(size_t index) const;
+  // Builds the levels, once, and fills the controller's level data and texts when
+  // this is the mode it plays.
+  void Build();
 
   static void reflect(engine::TypeBuilder<LevelBuilder>& r) {
     r.field("Mode", &LevelBuilder::Mode)
@@ -155,6 +73,7 @@ class LevelBuilder : public engine::Component {
         .field("SpawnLift", &LevelBuilder::SpawnLift)
         .field("StuntLevels", &LevelBuilder::StuntLevels)
         .field("Environment", &LevelBuilder::Environment)
+        .field("Looks", &LevelBuilder::Looks)
         .field("LevelContainer", &LevelBuilder::LevelContainer)
         .field("PositionContainer", &LevelBuilder::PositionContainer)
         .field("Controller", &LevelBuilder::Controller)
@@ -183,9 +102,9 @@ class LevelBuilder : public engine::Component {
     engine::GameObject* finishCam = nullptr;
   };
 
-  // The environment "Env" chose, or the builder's own.
-  int ChosenEnvironment() const;
-  // Materials the scene left unset, made for the environment, and its sky and haze.
+  // The look "Env" chose, or the builder's own; null when the scene gives none.
+  const EnvironmentLook* ChosenLook() const;
+  // The look's materials where the scene left them unset, and its sky, haze and rain.
   void Dress();
   void BuildScenery(const std::vector<TrackLayout>& layouts);
   Built BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout);
@@ -213,4 +132,6 @@ class LevelBuilder : public engine::Component {
 
   std::shared_ptr<engine::Mesh> box_;
   std::shared_ptr<engine::Mesh> coin_;
+  bool built_ = false;
+  std::vector<Built> levels_;
 };

@@ -91,7 +91,7 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   ASSERT_TRUE(gm && builder && RayCast::instance);
   const size_t index = static_cast<size_t>(level.number - 1);
   ASSERT_LT(index, builder->Levels.size());
-  const TrackLayout layout = LevelBuilder::Layout(builder->Levels[index], index, builder->Height, builder->StuntLevels);
+  const TrackLayout layout = builder->Layout(index);
 
   auto& input = game_.service<engine::Input>();
   const int source = engine::kControlSourceQa;

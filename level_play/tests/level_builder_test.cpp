@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "level_play/environment_look.h"
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
 #include "platform/app/application.h"
@@ -68,23 +69,54 @@ std::vector<LevelDescription> SceneLevels(int mode) {
   return levels;
 }
 
+// Three looks told apart by their names and haze.
+std::vector<std::shared_ptr<EnvironmentLook>> Looks() {
+  std::vector<std::shared_ptr<EnvironmentLook>> looks;
+  for (const char* name : {"Dirt", "Snow", "Rain"}) {
+    auto look = std::make_shared<EnvironmentLook>();
+    look->name = name;
+    look->Track = std::make_shared<engine::Material>();
+    look->Track->name = std::string("Road ") + name;
+    look->Ground = std::make_shared<engine::Material>();
+    look->Ground->name = std::string("Hill ") + name;
+    look->Fog = {0.1f * static_cast<float>(looks.size() + 1), 0.5f, 0.5f, 1};
+    look->Rain = looks.size() == 2;
+    looks.push_back(look);
+  }
+  return looks;
+}
+
 // A scene of two builders, a sky one and a near-ground one, under one controller.
 class Levels {
  public:
+  struct Options {
+    int env = 0;
+    std::shared_ptr<engine::Material> skyTrack;
+    bool buildersFirst = false;  // in the hierarchy, so they would wake before the controller
+  };
+
+  Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel)
+      : Levels(std::move(sky), std::move(trial), chosenMode, chosenLevel, Options{}) {}
   Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel,
-         int env = 0, std::shared_ptr<engine::Material> skyTrack = nullptr) {
+         Options options) {
     engine::Log::setEcho(false);
     engine::Prefs::use(store_.get());
-    if (env != 0) engine::Prefs::setInt("Env", env);
+    if (options.env != 0) engine::Prefs::setInt("Env", options.env);
     engine::Prefs::setInt("FirstPlay", 1);
     engine::Prefs::setInt("Level_Number", chosenLevel);
     engine::Prefs::setInt("SceneNumber", chosenMode);
     engine_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
     engine_.setBuildOrder({"05_GamePlay"});
-    engine_.setSceneBuilder([sky, trial, skyTrack](engine::Engine&, const std::string&,
-                                         std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
+    engine_.setSceneBuilder([sky, trial, options](engine::Engine&, const std::string&,
+                                                  std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
       auto root = std::make_unique<GameObject>("GamePlay");
+      std::vector<LevelBuilder*> builders;
+      auto addBuilders = [&] {
+        for (int m = 0; m < 2; ++m) builders.push_back(root->createChild("Builder" + std::to_string(m))->addComponent<LevelBuilder>());
+      };
+      if (options.buildersFirst) addBuilders();
       auto* gm = root->createChild("GameManager")->addComponent<gameManager>();
+      if (!options.buildersFirst) addBuilders();
       GameObject* fire = root->createChild("StartFire");
       for (int m = 0; m < 2; ++m) {
         GameObject* levels = root->createChild("Levels" + std::to_string(m));
@@ -93,7 +125,7 @@ class Levels {
         positions->setActive(false);
         gm->ModeContainer.emplace_back(levels);
         gm->ModePositionContainer.emplace_back(positions);
-        auto* b = root->createChild("Builder" + std::to_string(m))->addComponent<LevelBuilder>();
+        LevelBuilder* b = builders[static_cast<size_t>(m)];
         b->Mode = m;
         b->Height = m == 0 ? kSkyHeight : kTrialHeight;
         b->LevelContainer = levels;
@@ -101,7 +133,8 @@ class Levels {
         b->Controller = gm;
         b->StartFx = fire;
         b->Levels = m == 0 ? sky : trial;
-        if (m == 0) b->TrackMaterial = skyTrack;
+        b->Looks = Looks();
+        if (m == 0) b->TrackMaterial = options.skyTrack;
       }
       roots.push_back(std::move(root));
       return true;
@@ -183,6 +216,22 @@ TEST_F(LevelBuilderTest, FillsTheControllersDataFromTheChosenModeOnly) {
   EXPECT_TRUE(winding.StartPointContainer->activeSelf());
 }
 
+// The controller asks its builders for the levels, so neither wake order loses them.
+TEST(LevelBuilderWakeOrder, TheControllerGetsTheSameLevelsWhicheverWakesFirst) {
+  for (bool buildersFirst : {false, true}) {
+    SCOPED_TRACE(buildersFirst ? "builders first" : "controller first");
+    Levels scene({Plain()}, {Plain(), Winding()}, 1, 2, {.env = 0, .skyTrack = nullptr, .buildersFirst = buildersFirst});
+    ASSERT_EQ(scene.gm().AllLevelsData.size(), 2u);
+    EXPECT_EQ(scene.gm().LevelNumber, 1);
+    EXPECT_FLOAT_EQ(scene.gm().gameTime, 90);
+    EXPECT_EQ(scene.gm().AllLevelsData[1].Levels.get(), scene.level(1, 1));
+    EXPECT_TRUE(scene.level(1, 1)->activeInHierarchy());
+    // Built once: asked by the controller, then woken, a builder makes no second set.
+    EXPECT_EQ(scene.gm().ModeContainer[1]->childCount(), 2u);
+    EXPECT_EQ(scene.gm().ModePositionContainer[0]->childCount(), 1u);
+  }
+}
+
 TEST_F(LevelBuilderTest, TheStartFireStandsAtTheStartGateOfTheLevelToBePlayed) {
   // Mode 1, level 2 is stored; the other builder leaves the fire alone.
   GameObject* gate = scene_.level(1, 1)->find("StartPoint");
@@ -206,7 +255,7 @@ TEST_F(LevelBuilderTest, CheckpointsAreTaggedTriggersInRidingOrderAndTheFinishCo
     EXPECT_GT(cp->transform().position().z, lastZ);
     lastZ = cp->transform().position().z;
   }
-  EXPECT_FLOAT_EQ(cps->child(0)->transform().position().z, LevelBuilder::kFirstCheckpoint);
+  EXPECT_FLOAT_EQ(cps->child(0)->transform().position().z, TrackLayout::kFirstCheckpoint);
   GameObject* line = gm().ModeContainer[1]->child(1)->find("FinishLine");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->tag, "Finish");
@@ -240,7 +289,7 @@ class SceneLevelsTest : public ::testing::Test {
 
   TrackLayout LayoutOf(int mode, size_t index) {
     LevelBuilder& b = scene_.builder(mode);
-    return LevelBuilder::Layout(b.Levels[index], index, b.Height, b.StuntLevels);
+    return b.Layout(index);
   }
   template <class F>
   void EachLevel(F check) {
@@ -258,8 +307,8 @@ const TrackPiece* CoverAt(const TrackLayout& layout, float along, float side) {
   for (const TrackPiece& p : layout.Pieces) {
     if (p.kind == TrackPiece::Kind::Road) continue;
     const bool block = p.kind == TrackPiece::Kind::Block;
-    const float from = block ? p.From - LevelBuilder::kHazardLead : p.From;
-    const float half = p.Width / 2 + (block ? LevelBuilder::kHazardMargin : 0);
+    const float from = block ? p.From - TrackLayout::kHazardLead : p.From;
+    const float half = p.Width / 2 + (block ? TrackLayout::kHazardMargin : 0);
     if (along >= from - 0.1f && along <= p.To + 0.1f && std::fabs(side - p.Offset) <= half + 0.1f) return &p;
   }
   return nullptr;
@@ -284,7 +333,7 @@ TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfThe
         engine::RaycastHit hit;
         const bool meets = scene_.Down(middle + Vec3{0, LiftBefore(layout, s), 0}, 60, hit);
         EXPECT_FALSE(meets && hit.layer == RayCast::kTrackLayer) << "at " << s;
-        EXPECT_GE(layout.Height + LiftBefore(layout, s), LevelBuilder::kGapClearance) << "at " << s;
+        EXPECT_GE(layout.Height + LiftBefore(layout, s), TrackLayout::kGapClearance) << "at " << s;
         continue;
       }
       const float reach = road->Width / 2 - 0.2f;
@@ -306,7 +355,7 @@ TEST_F(SceneLevelsTest, TheRoadIsUnbrokenAcrossItsWidthFromTheSpawnToTheEndOfThe
     }
     EXPECT_EQ(holes, 0);
     EXPECT_EQ(wide, 0);
-    EXPECT_GE(layout.End, layout.Finish + LevelBuilder::kRunOut);
+    EXPECT_GE(layout.End, layout.Finish + TrackLayout::kRunOut);
   });
 }
 
@@ -317,7 +366,7 @@ TEST_F(SceneLevelsTest, CheckpointsSpanTheRoadWhereTheRiderPassesAndTheFinishCom
     GameObject* cps = level->find("CheckPoints");
     ASSERT_EQ(cps->childCount(), static_cast<size_t>(b.Levels[index].Checkpoints));
     ASSERT_EQ(layout.Checkpoints.size(), cps->childCount());
-    EXPECT_FLOAT_EQ(layout.Checkpoints.front(), LevelBuilder::kFirstCheckpoint);
+    EXPECT_FLOAT_EQ(layout.Checkpoints.front(), TrackLayout::kFirstCheckpoint);
     float last = layout.Spawn;
     for (size_t k = 0; k < cps->childCount(); ++k) {
       const float along = layout.Checkpoints[k];
@@ -368,7 +417,7 @@ TEST_F(SceneLevelsTest, ObstaclesStandOnTheRoadOffTheTrackLayer) {
         EXPECT_FALSE(go->getComponent<engine::BoxCollider>()->isTrigger);
       }
       // Its patch lies on the road the rider comes along, in front of the block.
-      const float before = p.From - LevelBuilder::kHazardLead / 2;
+      const float before = p.From - TrackLayout::kHazardLead / 2;
       ASSERT_NE(layout.RoadAt(before), nullptr);
       const Vec3 patch = layout.Centre(before) + Vec3{p.Offset, layout.Point(before).y - layout.Height, 0};
       engine::RaycastHit hit;
@@ -434,14 +483,13 @@ TEST(LevelBuilderLook, TheStoredEnvironmentDressesTheRoadHillsAndSkyOfTheModePla
   engine::Color firstFog{};
   for (const Case& c : cases) {
     SCOPED_TRACE("Env " + std::to_string(c.env));
-    Levels scene({Plain()}, {Plain()}, 1, 1, c.env);
+    Levels scene({Plain()}, {Plain()}, 1, 1, {.env = c.env, .skyTrack = nullptr, .buildersFirst = false});
     for (int mode : {0, 1}) {
       LevelBuilder& b = scene.builder(mode);
       ASSERT_NE(b.TrackMaterial, nullptr);
       ASSERT_NE(b.GroundMaterial, nullptr);
       EXPECT_EQ(b.TrackMaterial->name, std::string("Road ") + c.dressing);
       EXPECT_EQ(b.GroundMaterial->name, std::string("Hill ") + c.dressing);
-      EXPECT_NE(b.TrackMaterial->mainTexture, nullptr);
     }
     // The road of a level wears it, and the sky and haze follow.
     auto* road = scene.level(1, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
@@ -457,7 +505,7 @@ TEST(LevelBuilderLook, TheStoredEnvironmentDressesTheRoadHillsAndSkyOfTheModePla
 TEST(LevelBuilderLook, KeepsTheMaterialsTheSceneSets) {
   auto own = std::make_shared<engine::Material>();
   own->name = "SceneRoad";
-  Levels scene({Plain()}, {Plain()}, 0, 1, 3, own);
+  Levels scene({Plain()}, {Plain()}, 0, 1, {.env = 3, .skyTrack = own, .buildersFirst = false});
   EXPECT_EQ(scene.builder(0).TrackMaterial, own);
   EXPECT_EQ(scene.builder(1).TrackMaterial->name, "Road Rain");
   auto* road = scene.level(0, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();

@@ -16,7 +16,8 @@ constexpr int kMaxSide = 8192;
 
 const bool kEnums [[maybe_unused]] =
     registerEnum<TextureKind>(
-        "TextureKind", {{"Solid", 0}, {"Checker", 1}, {"Gradient", 2}, {"Noise", 3}, {"File", 4}, {"Icon", 5}}) &&
+        "TextureKind", {{"Solid", 0}, {"Checker", 1}, {"Gradient", 2}, {"Noise", 3}, {"File", 4}, {"Icon", 5}, {"Stripes", 6},
+                                    {"Road", 7}, {"Planks", 8}}) &&
     registerEnum<TextureWrap>("TextureWrap", {{"Repeat", 0}, {"Clamp", 1}}) &&
     registerEnum<TextureFilter>("TextureFilter", {{"Bilinear", 0}, {"Point", 1}});
 
@@ -25,6 +26,39 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 2
 bool sizeOk(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
+
+template <class F>
+std::shared_ptr<Texture> painted(int width, int height, F colourAt) {
+  auto t = std::make_shared<Texture>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) t->setPixel(x, y, colourAt(x, y));
+  return t;
+}
+
+std::shared_ptr<Texture> stripes(const TextureDesc& d) {
+  const int cell = std::max(1, d.cell);
+  return painted(d.width, d.height, [&](int x, int y) { return ((x + y) / cell) % 2 == 0 ? d.color : d.color2; });
+}
+
+std::shared_ptr<Texture> road(const TextureDesc& d) {
+  const uint64_t seed = static_cast<uint32_t>(d.seed);
+  auto speckle = Texture::noise(d.width, d.height, d.color, d.color2, d.cell, seed);
+  auto streaks = Texture::noise(d.width, d.height, Color::clear(), Color::white(), 4, seed + 1);
+  const int h = d.height;
+  return painted(d.width, h, [&](int x, int y) {
+    if ((y >= 4 && y < 9) || (y >= h - 9 && y < h - 4)) return d.color3;
+    Color c = speckle->pixel(x, y);
+    // Streaks stretched along the road where the noise peaks.
+    if (d.sheen > 0 && streaks->pixel(x, y / 6).r > 0.8f) c = lerp(c, Color{154 / 255.0f, 163 / 255.0f, 173 / 255.0f, 1}, d.sheen);
+    return c;
+  });
+}
+
+std::shared_ptr<Texture> planks(const TextureDesc& d) {
+  auto grain = Texture::noise(d.width, d.height, d.color, d.color2, d.cell, static_cast<uint32_t>(d.seed));
+  const int every = std::max(1, d.cell) * 4;
+  return painted(d.width, d.height, [&](int x, int y) { return y % every < 2 ? d.color3 : grain->pixel(x, y); });
+}
 
 }  // namespace
 
@@ -146,6 +180,15 @@ std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string&
       case TextureKind::Noise:
         t = Texture::noise(desc.width, desc.height, desc.color, desc.color2, desc.cell,
                            static_cast<uint64_t>(static_cast<uint32_t>(desc.seed)));
+        break;
+      case TextureKind::Stripes:
+        t = stripes(desc);
+        break;
+      case TextureKind::Road:
+        t = road(desc);
+        break;
+      case TextureKind::Planks:
+        t = planks(desc);
         break;
       case TextureKind::Icon:
         t = paintIcon(desc.shape, desc.width, desc.height, desc.color, desc.color2);

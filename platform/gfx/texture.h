@@ -51,7 +51,10 @@ class Texture : public Asset {
   std::vector<uint8_t> pixels_;
 };
 
-enum class TextureKind { Solid, Checker, Gradient, Noise, File, Icon };
+// Stripes: diagonal bands `cell` pixels wide. Road: noise with a painted line along
+// either edge (rows run along the road) and, with `sheen`, light wet streaks.
+// Planks: wood-grain noise parted by a dark seam every four cells.
+enum class TextureKind { Solid, Checker, Gradient, Noise, File, Icon, Stripes, Road, Planks };
 
 // How the asset manifest describes a texture.
 struct TextureDesc {
@@ -60,8 +63,10 @@ struct TextureDesc {
   int height = 64;
   Color color = Color::white();   // solid; first colour of the others; icon fill
   Color color2 = Color::black();  // second colour of checker, gradient and noise; icon outline
-  int cell = 8;                   // checker square or noise cell, pixels
+  Color color3 = Color::black();  // road edge lines; plank seams
+  int cell = 8;                   // checker square, noise cell or stripe width, pixels
   int seed = 1;                   // noise
+  float sheen = 0;                // road: how strongly the wet streaks show, 0 for none
   std::string path;               // file: relative paths are taken from `baseDir`
   IconShape shape = IconShape::Heart;  // icon
   TextureWrap wrap = TextureWrap::Repeat;
@@ -73,7 +78,9 @@ struct TextureDesc {
         .field("height", &TextureDesc::height)
         .field("color", &TextureDesc::color)
         .field("color2", &TextureDesc::color2)
+        .field("color3", &TextureDesc::color3)
         .field("cell", &TextureDesc::cell)
+        .field("sheen", &TextureDesc::sheen)
         .field("seed", &TextureDesc::seed)
         .field("path", &TextureDesc::path)
         .field("shape", &TextureDesc::shape)

@@ -61,6 +61,53 @@ TEST(Texture, GeneratorsPaintWhatTheySay) {
   expectColor(gradient->pixel(0, 2), engine::lerp(kRed, kBlue, 0.5f));
 }
 
+TEST(Texture, TrackPatternsPaintTheirLinesAndBands) {
+  const Color kSea{0, 0, 1, 1};  // opaque, so it reads back exactly
+  std::string error;
+  engine::TextureDesc stripes;
+  stripes.kind = engine::TextureKind::Stripes;
+  stripes.width = stripes.height = 16;
+  stripes.color = kRed;
+  stripes.color2 = kSea;
+  stripes.cell = 4;
+  auto t = engine::makeTexture(stripes, "", error);
+  ASSERT_NE(t, nullptr) << error;
+  expectColor(t->pixel(0, 0), kRed);
+  expectColor(t->pixel(3, 0), kRed);
+  expectColor(t->pixel(2, 2), kSea);  // diagonal: x + y crosses into the next band
+  expectColor(t->pixel(7, 1), kRed);
+
+  // A road's edge lines lie on rows 4-8 from either edge; between them the surface.
+  engine::TextureDesc road;
+  road.kind = engine::TextureKind::Road;
+  road.width = road.height = 32;
+  road.color = road.color2 = kSea;
+  road.color3 = kRed;
+  for (float sheen : {0.0f, 0.5f}) {
+    road.sheen = sheen;
+    t = engine::makeTexture(road, "", error);
+    ASSERT_NE(t, nullptr) << error;
+    for (int y : {4, 8, 23, 27}) expectColor(t->pixel(5, y), kRed);
+    for (int y : {3, 9, 22, 28}) EXPECT_NE(t->pixel(5, y), kRed) << y;
+    bool streaked = false;
+    for (int y = 10; y < 22; ++y)
+      for (int x = 0; x < 32; ++x) streaked = streaked || t->pixel(x, y) != kSea;
+    EXPECT_EQ(streaked, sheen > 0);
+  }
+
+  // Plank seams every four noise cells.
+  engine::TextureDesc planks;
+  planks.kind = engine::TextureKind::Planks;
+  planks.width = planks.height = 16;
+  planks.color = planks.color2 = kSea;
+  planks.color3 = kRed;
+  planks.cell = 2;
+  t = engine::makeTexture(planks, "", error);
+  ASSERT_NE(t, nullptr) << error;
+  for (int y : {0, 1, 8, 9}) expectColor(t->pixel(3, y), kRed);
+  for (int y : {2, 7, 10}) expectColor(t->pixel(3, y), kSea);
+}
+
 TEST(Texture, NoiseIsRepeatableBoundedAndTiles) {
   auto a = Texture::noise(32, 16, Color::black(), Color::white(), 8, 7);
   auto b = Texture::noise(32, 16, Color::black(), Color::white(), 8, 7);
