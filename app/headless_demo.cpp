@@ -12,14 +12,24 @@
 namespace motostunt {
 namespace {
 
-// A player's first minute: pick the first mode and level, wait for the countdown,
-// ride level 1 on the throttle and finish it. Checked as it goes, like a QA script.
+// A player's first minute: through the splash and the menu's first-run panels,
+// pick the first mode and level, wait for the countdown, ride level 1 on the
+// throttle and finish it. Checked as it goes, like a QA script.
 constexpr const char* kDemo = R"(fresh
+pref Demo 1
 boot
 frames 1
-expect scene ModeSelection
-click ?AcceptButton
+expect scene Splash
+click *:AdsConsent.panel/Box/AcceptButton
 expect pref ConsentSet == 1
+until scene 02_MainMenu max 4
+frames 1
+click *:MainMenuController.PrivacyPanel/Box/AcceptButton
+frames 1
+click *:Experience.panel/Box/AgreeButton
+click ?PlayButton
+until scene ModeSelection max 2
+frames 1
 click *:ModeSelection.ModeBtns[0]
 click *:ModeSelection.PlayBtn
 until scene LevelSelection max 2

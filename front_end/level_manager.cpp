@@ -101,7 +101,11 @@ engine::Sequence levelManager::LoadingWait(std::string SceneName, float TimeToLo
   co_await engine::wait(4);
   if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
   co_await engine::wait(TimeToLoad);
-  engine().loadScene(SceneName);
+  // The engine logs a scene it does not know; the level screen comes back.
+  if (!engine().loadScene(SceneName)) {
+    if (Loading) Loading->setActive(false);
+    if (videoImg) videoImg->setActive(false);
+  }
 }
 
 void levelManager::SetLoadingText() {

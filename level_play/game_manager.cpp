@@ -546,7 +546,9 @@ engine::Sequence gameManager::LoadingWait(std::string SceneName, float TimeToLoa
   ShowInterstitial();
   co_await engine::wait(TimeToLoad);
 
-  engine().loadScene(SceneName);
+  // The engine logs a scene it does not know; the panel comes down and the
+  // dialog behind it stays usable, so the player is never left on a dead screen.
+  if (!engine().loadScene(SceneName)) SetActive(Loading, false);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -1,0 +1,20 @@
+#include "front_end/first_run_panels.h"
+
+#include "front_end/main_menu_controller.h"
+#include "platform/ads_sdk/ads_consent.h"
+
+namespace FirstRunPanels {
+
+bool AdsConsentOpen(const engine::Engine& game) {
+  for (auto* consent : game.findObjectsOfType<engine::ads::AdsConsent>())
+    if (consent->panel && consent->panel->activeInHierarchy()) return true;
+  return false;
+}
+
+bool PrivacyQuestionOpen(const engine::Engine& game) {
+  if (AdsConsentOpen(game)) return true;
+  const auto& menu = MainMenuController::instance;
+  return menu && menu->PrivacyPanel && menu->PrivacyPanel->activeInHierarchy();
+}
+
+}  // namespace FirstRunPanels

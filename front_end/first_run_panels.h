@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/engine.h"
+
+// On a first launch the ads consent screen, the privacy panel and the consent
+// panel each wait for the one before to close, so they never stack.
+namespace FirstRunPanels {
+
+bool AdsConsentOpen(const engine::Engine& game);
+// The ads consent screen or the main menu's privacy panel.
+bool PrivacyQuestionOpen(const engine::Engine& game);
+
+}  // namespace FirstRunPanels
