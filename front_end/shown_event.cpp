@@ -1,3 +1,3 @@
 #include "front_end/shown_event.h"
 
-MS_REGISTER(ShownEvent, 0);
+MS_REGISTER(ShownEvent, 1000);
