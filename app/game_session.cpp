@@ -20,6 +20,8 @@ PlayerData::PlayerData(const std::string& dataDir)
   engine::Prefs::use(store_.get());
 }
 
+bool PlayerData::flush() { return store_->flush(); }
+
 PlayerData::~PlayerData() {
   engine::Prefs::use(nullptr);
   engine::Log::closeFile();

@@ -23,6 +23,8 @@ class PlayerData {
   PlayerData(const PlayerData&) = delete;
   PlayerData& operator=(const PlayerData&) = delete;
   const std::string& dir() const { return dir_; }
+  // Saves what could not be saved during play; false when some progress stays unsaved.
+  bool flush();
 
  private:
   std::string dir_;

@@ -91,7 +91,13 @@ int main(int argc, char** argv) {
     desktop.face.window.width = line.width;
     desktop.face.window.height = line.height;
     desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
-    return engine::runDesktop(desktop);
+    const int status = engine::runDesktop(desktop);
+    // The player closed the game with progress that never reached the disk: not a success.
+    if (!data.flush()) {
+      std::fprintf(stderr, "motostunt: some progress could not be saved (see %s/motostunt.log)\n", data.dir().c_str());
+      return status != 0 ? status : 1;
+    }
+    return status;
   }
 
   if (!line.headless) std::printf("motostunt: no display; running the headless demo\n");

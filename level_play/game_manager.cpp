@@ -367,7 +367,7 @@ void gameManager::OnLevelComplete() {
 
 void gameManager::OnTotalCoinsCount() {
   if (CoinsCountTxt) CoinsCountTxt->text = std::to_string(CoinsPicked);
-  PrefKeys::AddCash(CoinsPicked + 100);
+  PrefKeys::AddCash(CoinsPicked + 100LL);
 }
 
 engine::Sequence gameManager::MissionCompleted() {
@@ -403,6 +403,8 @@ engine::Sequence gameManager::MissionCompleted() {
       Prefs::setInt(PrefKeys::Level_Number, Prefs::getInt(PrefKeys::Level_Number) + 1);
     }
   }
+  // The cash and the unlock are written: a damaged save can fall back to this point.
+  Prefs::keepGoodCopy();
   isLevelCompButRetry = true;
   ShowInterstitial();
   co_await engine::wait(0.25);

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/prefs/prefs.h"
@@ -30,6 +32,10 @@ inline void CycleEnv() {
   if (engine::Prefs::getInt(Env) == 4) engine::Prefs::setInt(Env, 1);
 }
 
-inline void AddCash(int amount) { engine::Prefs::setInt(Cash, engine::Prefs::getInt(Cash) + amount); }
+// Read, add, write; the sum stops at the int limits instead of wrapping round.
+inline void AddCash(long long amount) {
+  const long long sum = engine::Prefs::getInt(Cash) + amount;
+  engine::Prefs::setInt(Cash, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+}
 
 }  // namespace PrefKeys

@@ -217,5 +217,5 @@ void gameManager::AdReward_DC() {
   engine().time().timeScale = 1;
   SetActive(PermissionForAd_DC, false);
   SetActive(WatchVideoBtn_DC, false);
-  PrefKeys::AddCash(CoinsPicked + 100);
+  PrefKeys::AddCash(CoinsPicked + 100LL);
 }

@@ -1,5 +1,12 @@
 // Completion, failure, the end dialogs' buttons and the progression they write.
+#include <stdlib.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
 #include "level_play/tests/gameplay_fixture.h"
+#include "platform/prefs/pref_store.h"
 
 namespace gameplay_test {
 namespace {
@@ -54,6 +61,51 @@ TEST(LevelComplete, PaysCoinsPlusHundredUnlocksTheNextLevelAndSlowsDown) {
   g.Run(3);
   EXPECT_EQ(Gameplay::Pref("Cash"), 143);
   EXPECT_EQ(Gameplay::Pref("Level_Number"), 2);
+}
+
+// Cash is read, added to and written; near the int limits it stops there instead of wrapping.
+TEST(LevelComplete, CashStopsAtTheIntLimits) {
+  const struct {
+    int cash, coins, after;
+  } cases[] = {
+      {INT_MAX - 50, 3, INT_MAX}, {INT_MAX, 0, INT_MAX}, {-200, 3, -97}, {INT_MIN, 0, INT_MIN + 100}, {0, INT_MAX, INT_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cash) + " + " + std::to_string(c.coins));
+    Gameplay g;
+    StartLevel(g, 1);
+    Gameplay::SetPref("Cash", c.cash);
+    g.gm().CoinsPicked = c.coins;
+    Complete(g);
+    EXPECT_EQ(Gameplay::Pref("Cash"), c.after);
+  }
+}
+
+// A completed level is a point a damaged save falls back to.
+TEST(LevelComplete, ALaterDamagedSaveIsRestoredToTheCompletion) {
+  std::string dir = (std::filesystem::temp_directory_path() / "level-end-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  {
+    auto store = engine::PrefStore::open(dir);
+    Gameplay g;
+    engine::Prefs::use(store.get());
+    StartLevel(g, 1);
+    Gameplay::SetPref("Cash", 40);
+    g.gm().OnCoinsCount(3);
+    Complete(g);
+    Gameplay::SetPref("Cash", 7);  // spent after the copy
+    engine::Prefs::use(nullptr);
+  }
+  const std::string file = dir + "/prefs.sqlite";
+  std::filesystem::remove(file + "-wal");
+  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "scrambled header";
+  {
+    auto restored = engine::PrefStore::open(dir);
+    EXPECT_EQ(restored->getInt("Cash"), 143);
+    EXPECT_EQ(restored->getInt("levels_0_1"), 1);
+    EXPECT_EQ(restored->getInt("Level_Number"), 2);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LevelComplete, ProgressionOfCompletionAndRetry) {

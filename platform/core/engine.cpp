@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/core/notices.h"
 #include "platform/core/reflect.h"
 
 namespace engine {
@@ -524,18 +525,25 @@ void Engine::unloadScene() {
 }
 
 void Engine::performLoad(const std::string& name) {
-  unloadScene();
-  activeScene_ = name;
+  // Built before the old scene goes: a scene that fails to build never becomes
+  // active, and the player stays on the screen that works.
   sceneError_.clear();
-  ++sceneLoads_;
+  lastScene_ = name;
   std::vector<std::unique_ptr<GameObject>> built;
   if (!builder_) {
     sceneError_ = "no scene builder set";
   } else if (!builder_(*this, name, built, sceneError_)) {
     if (sceneError_.empty()) sceneError_ = "scene \"" + name + "\" could not be built";
-    built.clear();
   }
-  if (!sceneError_.empty()) Log::error(sceneError_);
+  if (!sceneError_.empty()) {
+    Log::error(sceneError_);
+    ++sceneLoadFailures_;
+    if (!activeScene_.empty()) Notices::post("This screen could not be opened: " + sceneError_.substr(0, sceneError_.find('\n')));
+    return;
+  }
+  unloadScene();
+  activeScene_ = name;
+  ++sceneLoads_;
   // Everything exists and is configured before the first hook runs.
   std::vector<GameObject*> added;
   for (auto& r : built) {

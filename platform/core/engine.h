@@ -82,7 +82,10 @@ class Engine {
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return buildIndexOf(activeScene_); }
   const std::string& lastSceneError() const { return sceneError_; }
+  const std::string& lastSceneName() const { return lastScene_; }  // the last one asked to load
   int sceneLoadCount() const { return sceneLoads_; }
+  // Loads that failed and left the active scene as it was.
+  int sceneLoadFailures() const { return sceneLoadFailures_; }
 
   // ---- services and per-run state
   template <class S>
@@ -165,7 +168,9 @@ class Engine {
   std::string pendingScene_;
   bool scenePending_ = false;
   std::string sceneError_;
+  std::string lastScene_;
   int sceneLoads_ = 0;
+  int sceneLoadFailures_ = 0;
 
   std::vector<std::unique_ptr<Service>> services_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> perRun_;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/notices.h"
 
 namespace engine {
 namespace {
@@ -48,11 +49,10 @@ void runSql(const std::string& file, const char* sql) {
 
 // An error line logged since `from` that contains every one of `parts`.
 bool loggedError(size_t from, std::initializer_list<std::string> parts) {
-  const auto& lines = Log::lines();
-  for (size_t i = from; i < lines.size(); ++i) {
-    if (lines[i].level != LogLevel::Error) continue;
+  for (const LogLine& line : Log::lines(from)) {
+    if (line.level != LogLevel::Error) continue;
     bool all = true;
-    for (const std::string& p : parts) all = all && lines[i].text.find(p) != std::string::npos;
+    for (const std::string& p : parts) all = all && line.text.find(p) != std::string::npos;
     if (all) return true;
   }
   return false;
@@ -60,12 +60,92 @@ bool loggedError(size_t from, std::initializer_list<std::string> parts) {
 
 size_t errorsSince(size_t from) {
   size_t n = 0;
-  const auto lines = Log::lines();
-  for (size_t i = from; i < lines.size(); ++i) n += lines[i].level == LogLevel::Error;
+  for (const LogLine& line : Log::lines(from)) n += line.level == LogLevel::Error;
   return n;
 }
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The default file system with a switch that makes every write fail as on a full disk.
+class FullDisk {
+ public:
+  FullDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &FullDisk::openFile;
+    sqlite3_vfs_register(&vfs_, 1);
+    self() = this;
+  }
+  ~FullDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    self() = nullptr;
+  }
+  void setFull(bool full) { full_ = full; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static FullDisk*& self() {
+    static FullDisk* current = nullptr;
+    return current;
+  }
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static bool full() { return self() && self()->full_; }
+
+  static int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* me = static_cast<FullDisk*>(vfs->pAppData);
+    auto* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->base.pMethods = nullptr;
+    if (full() && (flags & SQLITE_OPEN_CREATE) && access(name, F_OK) != 0) return SQLITE_FULL;
+    const int rc = me->real_->xOpen(me->real_, name, file->real, flags, outFlags);
+    if (rc != SQLITE_OK) return rc;
+    me->methods_ = *file->real->pMethods;
+    me->methods_.iVersion = 2;  // no memory-mapped reads: every write goes through xWrite
+    me->methods_.xClose = [](sqlite3_file* x) { return real(x)->pMethods->xClose(real(x)); };
+    me->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+      return real(x)->pMethods->xRead(real(x), b, n, o);
+    };
+    me->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+      return full() ? SQLITE_FULL : real(x)->pMethods->xWrite(real(x), b, n, o);
+    };
+    me->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) { return real(x)->pMethods->xTruncate(real(x), n); };
+    me->methods_.xSync = [](sqlite3_file* x, int fl) { return real(x)->pMethods->xSync(real(x), fl); };
+    me->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) { return real(x)->pMethods->xFileSize(real(x), n); };
+    me->methods_.xLock = [](sqlite3_file* x, int l) { return real(x)->pMethods->xLock(real(x), l); };
+    me->methods_.xUnlock = [](sqlite3_file* x, int l) { return real(x)->pMethods->xUnlock(real(x), l); };
+    me->methods_.xCheckReservedLock = [](sqlite3_file* x, int* r) {
+      return real(x)->pMethods->xCheckReservedLock(real(x), r);
+    };
+    me->methods_.xFileControl = [](sqlite3_file* x, int op, void* a) {
+      return real(x)->pMethods->xFileControl(real(x), op, a);
+    };
+    me->methods_.xSectorSize = [](sqlite3_file* x) { return real(x)->pMethods->xSectorSize(real(x)); };
+    me->methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+      return real(x)->pMethods->xDeviceCharacteristics(real(x));
+    };
+    me->methods_.xShmMap = [](sqlite3_file* x, int pg, int sz, int extend, void volatile** p) {
+      return real(x)->pMethods->xShmMap(real(x), pg, sz, extend, p);
+    };
+    me->methods_.xShmLock = [](sqlite3_file* x, int o, int n, int fl) {
+      return real(x)->pMethods->xShmLock(real(x), o, n, fl);
+    };
+    me->methods_.xShmBarrier = [](sqlite3_file* x) { real(x)->pMethods->xShmBarrier(real(x)); };
+    me->methods_.xShmUnmap = [](sqlite3_file* x, int del) { return real(x)->pMethods->xShmUnmap(real(x), del); };
+    file->base.pMethods = &me->methods_;
+    return SQLITE_OK;
+  }
+
+  sqlite3_vfs* real_ = nullptr;
+  sqlite3_vfs vfs_{};
+  sqlite3_io_methods methods_{};
+  bool full_ = false;
+};
 
 class PrefStoreTest : public ::testing::Test {
  protected:
@@ -333,6 +413,9 @@ TEST_F(PrefStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreUsed) {
     // An earlier moved-aside file must not be replaced.
     writeFile(file_ + ".corrupt-1", "older");
 
+    // Without a last-good copy: a fresh start, and the player is told so.
+    fs::remove(PrefStore::goodCopyOf(file_));
+    Notices::clear();
     const size_t from = Log::lineCount();
     const std::string aside = file_ + ".corrupt-2";
     {
@@ -340,6 +423,8 @@ TEST_F(PrefStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreUsed) {
       EXPECT_EQ(s->path(), file_);
       EXPECT_EQ(s->size(), 0u);
       EXPECT_TRUE(loggedError(from, {file_, aside}));
+      ASSERT_EQ(Notices::posted().size(), 1u);
+      EXPECT_NE(Notices::posted()[0].find("a new game starts"), std::string::npos);
       s->setInt("best", 77);
     }
     EXPECT_TRUE(readFile(aside) == original);
@@ -354,6 +439,48 @@ TEST_F(PrefStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreUsed) {
     EXPECT_EQ(errorsSince(reopenFrom), 0u);
     EXPECT_EQ(movedAside().size(), 2u);
   }
+}
+
+TEST_F(PrefStoreTest, WritesOnAFullDiskAreKeptAndSavedWhenThereIsRoom) {
+  FullDisk disk;
+  {
+    auto s = PrefStore::open(dir_);
+    s->setInt("Cash", 100);
+    disk.setFull(true);
+    Notices::clear();
+    const size_t from = Log::lineCount();
+    for (int i = 1; i <= 50; ++i) s->setInt("Cash", 100 + i);  // a save every frame
+    s->setFloat("G_Music", 0.5f);
+    EXPECT_EQ(s->getInt("Cash"), 150);
+    EXPECT_EQ(s->unsaved(), 2u);
+    EXPECT_FALSE(s->flush());
+    EXPECT_EQ(errorsSince(from), 1u);
+    ASSERT_EQ(Notices::posted().size(), 1u);
+    EXPECT_NE(Notices::posted()[0].find("the disk is full"), std::string::npos) << Notices::posted()[0];
+
+    disk.setFull(false);
+    s->setInt("levels_0_1", 1);
+    EXPECT_EQ(s->unsaved(), 0u);
+    EXPECT_EQ(Log::count("every kept change is saved", from), 1);
+  }
+  auto s = PrefStore::open(dir_);
+  EXPECT_EQ(s->getInt("Cash"), 150);
+  EXPECT_EQ(s->getFloat("G_Music"), 0.5f);
+  EXPECT_EQ(s->getInt("levels_0_1"), 1);
+}
+
+TEST_F(PrefStoreTest, AFullDiskAtLaunchStartsInMemoryAndSavesLater) {
+  FullDisk disk;
+  disk.setFull(true);
+  Notices::clear();
+  auto s = PrefStore::open(dir_);
+  s->setInt("FirstTime", 1);
+  EXPECT_FALSE(s->flush());
+  EXPECT_EQ(Notices::posted().size(), 1u);
+  disk.setFull(false);
+  EXPECT_TRUE(s->flush());
+  s.reset();
+  EXPECT_EQ(PrefStore::open(dir_)->getInt("FirstTime"), 1);
 }
 
 TEST_F(PrefStoreTest, InvalidRowsAreSkippedNotFatal) {
@@ -371,30 +498,142 @@ TEST_F(PrefStoreTest, InvalidRowsAreSkippedNotFatal) {
   EXPECT_TRUE(movedAside().empty());
 }
 
-TEST_F(PrefStoreTest, UnusableLocationFallsBackToMemoryAndMovesNothing) {
+TEST_F(PrefStoreTest, UnusableLocationKeepsValuesInMemoryAndSaysSo) {
   writeFile(dir_ + "/plain-file", "x");
   fs::create_directory(file_ + ".d");
   const struct {
     const char* name;
     std::string location;
-    std::string logged;
+    std::string file;
   } cases[] = {
-      {"directory below a regular file", dir_ + "/plain-file/sub", dir_ + "/plain-file/sub"},
+      {"directory below a regular file", dir_ + "/plain-file/sub", dir_ + "/plain-file/sub/prefs.sqlite"},
       {"store file is a directory", file_ + ".d", file_ + ".d/prefs.sqlite"},
   };
   fs::create_directory(file_ + ".d/prefs.sqlite");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Notices::clear();
     const size_t from = Log::lineCount();
     auto s = PrefStore::open(c.location);
-    EXPECT_EQ(s->path(), "");
-    EXPECT_TRUE(loggedError(from, {c.logged}));
+    EXPECT_EQ(s->path(), c.file);
+    EXPECT_TRUE(loggedError(from, {c.file}));
     s->setInt("still", 3);
+    s->setInt("more", 4);
     EXPECT_EQ(s->getInt("still"), 3);
+    EXPECT_EQ(s->unsaved(), 2u);
+    EXPECT_FALSE(s->flush());
+    EXPECT_EQ(Notices::posted().size(), 1u);
+    const size_t exitFrom = Log::lineCount();
+    s.reset();
+    EXPECT_TRUE(loggedError(exitFrom, {"2 changed values could not be saved"}));
   }
   EXPECT_TRUE(fs::is_directory(file_ + ".d/prefs.sqlite"));
   EXPECT_EQ(std::distance(fs::directory_iterator(file_ + ".d"), fs::directory_iterator()), 1);
   EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(PrefStoreTest, AFileThatIsNotOursIsNeverRenamedOrWritten) {
+  const std::string notes = dir_ + "/notes.txt";
+  writeFile(notes, "my shopping list\n");
+  Notices::clear();
+  {
+    auto s = PrefStore::open(notes);
+    s->setInt("Cash", 5);
+    EXPECT_EQ(s->getInt("Cash"), 5);
+    EXPECT_EQ(Notices::posted().size(), 1u);
+  }
+  EXPECT_EQ(readFile(notes), "my shopping list\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefStoreTest, DamagedStoreIsRestoredFromTheLastGoodCopy) {
+  {
+    auto s = PrefStore::open(dir_);
+    s->setInt("Cash", 900);
+    s->setInt("levels_0_3", 1);
+    EXPECT_TRUE(s->keepGoodCopy());
+    s->setInt("Cash", 1000);  // after the copy: one generation lost at most
+  }
+  std::string bytes = readFile(file_);
+  for (size_t i = 0; i < 100; ++i) bytes[i] = static_cast<char>(i * 37);
+  writeFile(file_, bytes);
+  fs::remove(file_ + "-wal");
+
+  Notices::clear();
+  {
+    auto s = PrefStore::open(dir_);
+    EXPECT_EQ(s->getInt("Cash"), 900);
+    EXPECT_EQ(s->getInt("levels_0_3"), 1);
+    ASSERT_EQ(Notices::posted().size(), 1u);
+    EXPECT_NE(Notices::posted()[0].find("restored from the copy kept at"), std::string::npos) << Notices::posted()[0];
+    EXPECT_NE(Notices::posted()[0].find("prefs.sqlite.corrupt-1"), std::string::npos);
+    s->setInt("Cash", 950);
+  }
+  EXPECT_TRUE(readFile(file_ + ".corrupt-1") == bytes);
+  EXPECT_EQ(PrefStore::open(dir_)->getInt("Cash"), 950);
+
+  // The copy damaged as well: it is moved aside too, and the game starts fresh.
+  writeFile(file_, "garbage");
+  writeFile(PrefStore::goodCopyOf(file_), "more garbage");
+  fs::remove(file_ + "-wal");
+  Notices::clear();
+  auto s = PrefStore::open(dir_);
+  EXPECT_EQ(s->size(), 0u);
+  ASSERT_EQ(Notices::posted().size(), 1u);
+  EXPECT_NE(Notices::posted()[0].find("a new game starts"), std::string::npos);
+  EXPECT_EQ(readFile(PrefStore::goodCopyOf(file_) + ".corrupt-1"), "more garbage");
+}
+
+// A folder the game may not write to: as another user when the tests run as root.
+TEST_F(PrefStoreTest, ReadOnlyFolderStillShowsTheStoredProgress) {
+  const struct {
+    const char* name;
+    bool killed;  // the last run was killed, leaving its WAL and index file
+  } cases[] = {{"closed cleanly", false}, {"killed, WAL left", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      auto s = PrefStore::open(dir_);
+      s->setInt("Cash", 500);
+      s->setInt("levels_0_2", 1);
+      if (c.killed) kill(getpid(), SIGKILL);
+      s.reset();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(fs::exists(file_ + "-wal"), c.killed);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::permissions(e.path(), fs::perms(0644));
+    fs::permissions(dir_, fs::perms(0555));
+
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+      if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+      const auto need = [](bool ok, int code) {
+        if (!ok) _exit(code);
+      };
+      Notices::clear();
+      auto s = PrefStore::open(dir_);
+      need(s->getInt("Cash") == 500 && s->getInt("levels_0_2") == 1, 1);
+      need(Notices::posted().size() == 1 && Notices::posted()[0].find("cannot be saved") != std::string::npos, 2);
+      s->setInt("Cash", 600);
+      s->setInt("Cash", 700);
+      need(s->getInt("Cash") == 700 && s->unsaved() == 1 && !s->flush(), 3);
+      need(Notices::posted().size() == 1, 4);
+      _exit(0);
+    }
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    fs::permissions(dir_, fs::perms(0700));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed check " << WEXITSTATUS(status);
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_EQ(PrefStore::open(dir_)->getInt("Cash"), 500);
+  }
 }
 
 TEST_F(PrefStoreTest, OpenTakesADirectoryOrAFile) {

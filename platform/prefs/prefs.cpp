@@ -27,5 +27,6 @@ float Prefs::getFloat(const std::string& key, float def) { return current()->get
 bool Prefs::hasKey(const std::string& key) { return current()->hasKey(key); }
 void Prefs::setInt(const std::string& key, int v) { current()->setInt(key, v); }
 void Prefs::setFloat(const std::string& key, float v) { current()->setFloat(key, v); }
+void Prefs::keepGoodCopy() { current()->keepGoodCopy(); }
 
 }  // namespace engine

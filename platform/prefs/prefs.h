@@ -18,6 +18,8 @@ class Prefs {
   static bool hasKey(const std::string& key);
   static void setInt(const std::string& key, int v);
   static void setFloat(const std::string& key, float v);
+  // A milestone of progress (a level completed): the store refreshes its last-good copy.
+  static void keepGoodCopy();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/qa/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace engine::qa {
 
@@ -22,8 +23,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--qa needs at least one script";
         return false;
       }
+      for (const std::string& file : out.qaFiles) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+          error = "--qa " + file + ": a directory, not a script";
+          return false;
+        }
+      }
     } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return false;
+      // A file here is the player's own, never a store to move aside.
+      std::error_code ec;
+      if (std::filesystem::exists(out.dataDir, ec) && !std::filesystem::is_directory(out.dataDir, ec)) {
+        error = "--data-dir " + out.dataDir + ": not a directory";
+        return false;
+      }
     } else if (a == "--content") {
       if (!value(out.contentDir)) return false;
     } else if (a == "--seed") {

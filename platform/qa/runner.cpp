@@ -94,7 +94,7 @@ class ScriptRun {
                                      : NetworkReachability::ReachableViaLocalAreaNetwork;
     if (!openDataDir()) return outcome_;
     for (const Command& c : script_.commands)
-      if (!exec(c)) break;
+      if (!exec(c) || outcome_.error) break;
     return outcome_;
   }
 
@@ -195,9 +195,13 @@ class ScriptRun {
     return true;
   }
 
-  // One frame; false when the game quit in it (the run is then closed).
+  // One frame; false when the game quit in it (the run is then closed) or a scene
+  // failed to load in it (a script error at this command's line).
   bool frame(const Command& c) {
+    const int loadFailures = engine_->sceneLoadFailures();
     engine_->step(frameTime_);
+    if (engine_->sceneLoadFailures() != loadFailures)
+      return error(c, "scene \"" + engine_->lastSceneName() + "\" failed to load: " + engine_->lastSceneError());
     if (!engine_->quitRequested()) {
       if (options_.render.frame) options_.render.frame(*engine_);
       return true;
@@ -480,7 +484,7 @@ class ScriptRun {
     for (int64_t i = 0; !r.holds && i < frames; ++i) {
       if (!frame(c)) {
         quiet_ = false;
-        failed(c, "expected " + c.expect.text + " before the game quit");
+        if (!outcome_.error) failed(c, "expected " + c.expect.text + " before the game quit");
         return;
       }
       r = evaluate(c.expect);

@@ -14,6 +14,7 @@ void FrameRenderer::render(Engine& engine, int width, int height, const UiPointe
   gl::BindFramebuffer(GL_FRAMEBUFFER, targets_.colorFramebuffer(0));
   ui_.render(engine, width, height, pointer);
   ui_.drawAdOverlay(engine, width, height, adCloseHovered);
+  ui_.drawNotice(width, height);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   cache_.collect();
 }

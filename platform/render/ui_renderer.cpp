@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ads_sdk/ads_sdk.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/notices.h"
 #include "platform/render/gl_vertices.h"
 #include "platform/render/mat4.h"
 #include "platform/ui/canvas.h"
@@ -581,6 +583,20 @@ void UiRenderer::drawAdOverlay(Engine& engine, int width, int height, bool close
   const float cx = close.x + close.width / 2, cy = close.y + close.height / 2, arm = close.width * 0.22f;
   line(cx - arm, cy - arm, cx + arm, cy + arm, close.width * 0.1f, white);
   line(cx - arm, cy + arm, cx + arm, cy - arm, close.width * 0.1f, white);
+  flush();
+}
+
+void UiRenderer::drawNotice(int width, int height) {
+  const std::optional<std::string> notice = Notices::showing();
+  if (!notice) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float s = std::max(h / 1080.0f, 0.4f);
+  beginScreenPass(width, height);
+  const ScreenRect banner{w / 2 - std::min(w * 0.45f, 900 * s), h - 210 * s, std::min(w * 0.9f, 1800 * s), 180 * s};
+  rect(banner, {0.1f, 0.1f, 0.12f, 0.92f}, 24 * s);
+  rect({banner.x, banner.y, 14 * s, banner.height}, {1, 0.75f, 0.2f, 1}, 7 * s);
+  drawText(*notice, {banner.x + 50 * s, banner.y + 20 * s, banner.width - 80 * s, banner.height - 40 * s},
+           {nullptr, false, 40 * s, TextAnchor::MiddleCenter, Color::white()});
   flush();
 }
 

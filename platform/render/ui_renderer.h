@@ -41,6 +41,8 @@ class UiRenderer {
   // The full-screen ad's close button on a screen of this size.
   static ScreenRect adCloseButton(int width, int height);
   void drawAdOverlay(Engine& engine, int width, int height, bool closeHovered);
+  // The engine's notice to the player (platform/core/notices.h), as a banner over the top of the screen.
+  void drawNotice(int width, int height);
 
  private:
   struct TextStyle {

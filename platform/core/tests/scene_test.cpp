@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/notices.h"
 #include "platform/core/tests/recorder.h"
 
 using engine::Engine;
@@ -97,6 +100,29 @@ TEST_F(Scenes, UnknownOrBrokenScenesAreReportedNotFatal) {
   EXPECT_EQ(engine.lastSceneError(), "no such scene in the test");
   engine.step(kFrame);
   EXPECT_TRUE(engine.sceneRoots().empty());
+}
+
+TEST_F(Scenes, ASceneThatFailsToBuildLeavesThePlayerOnTheWorkingOne) {
+  ASSERT_TRUE(engine.loadSceneNow("Play"));
+  engine.step(kFrame);
+  Handle<GameObject> a(engine.find("A"));
+  record().clear();
+  engine::Notices::clear();
+
+  ASSERT_TRUE(engine.loadScene("Broken"));
+  engine.step(kFrame);
+  EXPECT_EQ(engine.activeSceneName(), "Play");
+  EXPECT_EQ(engine.lastSceneName(), "Broken");
+  EXPECT_EQ(engine.sceneLoadFailures(), 1);
+  EXPECT_TRUE(a.get());
+  EXPECT_EQ(engine.sceneRoots().size(), 2u);
+  EXPECT_EQ(std::count(record().begin(), record().end(), "A:destroy"), 0);
+  ASSERT_EQ(engine::Notices::posted().size(), 1u);
+  EXPECT_NE(engine::Notices::posted()[0].find("no such scene in the test"), std::string::npos);
+
+  EXPECT_TRUE(engine.loadSceneNow("Menu"));
+  EXPECT_EQ(engine.activeSceneName(), "Menu");
+  EXPECT_FALSE(a.get());
 }
 
 TEST_F(Scenes, ANewRunStartsEmptyWithFreshPerRunState) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -38,6 +40,9 @@ TEST(CommandLine, ReadsTheGamesFlags) {
 }
 
 TEST(CommandLine, RejectsWhatItCannotUse) {
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string notes = dir + "/command-line-test-notes.txt";
+  std::ofstream(notes) << "the player's own file";
   struct Case {
     std::vector<std::string> args;
     const char* error;
@@ -55,6 +60,8 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--size", "99999x99999"}, "--size needs WIDTHxHEIGHT"},
       {{"--fast"}, "unknown argument \"--fast\""},
       {{"a.qa"}, "unknown argument \"a.qa\""},
+      {{"--qa", "a.qa", dir}, "a directory, not a script"},
+      {{"--data-dir", notes}, "not a directory"},
   };
   for (auto& c : cases) {
     CommandLine line;
@@ -62,6 +69,7 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     EXPECT_FALSE(parseCommandLine(c.args, line, error)) << c.args[0];
     EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << " gave: " << error;
   }
+  std::filesystem::remove(notes);
 }
 
 // The help is the reference players read: every flag it names must parse, and
