@@ -34,7 +34,7 @@ step() {
   fi
 }
 inside() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 sh -ec "$1"; }
-as_user() { chroot "$root" /usr/bin/env -i HOME=/home/player PATH=/usr/bin:/bin LANG=C.UTF-8 su player -s /bin/sh -c "$1"; }
+as_user() { chroot "$root" /usr/bin/env -i LANG=C.UTF-8 su - player -s /bin/sh -c "$1"; }  # a login shell, as a player has
 
 step "debootstrap bookworm (minbase)" debootstrap --variant=minbase bookworm "$root" "$mirror"
 mount -t proc proc "$root/proc"
