@@ -56,5 +56,5 @@ step "moved checkout: make play" as_user "mv ~/motostunt ~/moved && cd ~/moved &
 step "make install (PREFIX=/usr/local)" inside "cd /home/player/moved && make install"
 step "installed game from / (headless)" as_user "cd / && motostunt --headless"
 step "installed desktop entry" test -f "$root/usr/local/share/applications/com.motostunt.game.desktop"
-du -sh "$root" | sed 's/^/newcomer: root size /'
+du -shx "$root" | sed 's/^/newcomer: root size /'
 echo "newcomer: all steps passed; log: $log"
