@@ -16,6 +16,12 @@ inline constexpr const char* SceneNumber = "SceneNumber";
 inline constexpr const char* Env = "Env";
 inline constexpr const char* Cash = "Cash";
 inline constexpr const char* Sound = "Sound";
+// The vehicle screen's choice (also what the gameplay dresses and rides by), and
+// the item store's own equip choice: two different keys, letter for letter.
+inline constexpr const char* EquipedItem = "EquipedItem";
+inline constexpr const char* EquipeItem = "EquipeItem";
+inline constexpr const char* CurrentItem = "CurrentItem";
+inline constexpr const char* Speed = "Speed";
 
 // "levels_" + mode + "_" + level index: 1 when that level of that mode is unlocked.
 inline std::string LevelUnlockKey(int mode, int levelIndex) {

@@ -1,10 +1,13 @@
 // Every plain level of the gameplay scene can be finished by a steady rider: full
 // throttle, steering only to keep to the middle of the road, no heart lost. The
 // first levels of each mode are stunt courses with ride scripts of their own.
+// Every bike finishes the first level on one recorded ride, the dearer ones sooner.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
@@ -61,15 +64,17 @@ float Along(const TrackLayout& layout, const Vec3& p, float last) {
   return best;
 }
 
-class LevelRide : public testing::TestWithParam<Level> {
- protected:
-  void SetUp() override {
+// The gameplay scene of the real content at one level, with one bike equipped,
+// reached through the first scene as a player would.
+struct GameplayRun {
+  void Load(const Level& level, int bike = 0) {
     engine::Log::setEcho(false);
     engine::Prefs::use(store_.get());
     engine::Prefs::setInt("FirstPlay", 1);
     engine::Prefs::setInt("ConsentSet", 1);
-    engine::Prefs::setInt("SceneNumber", GetParam().mode);
-    engine::Prefs::setInt("Level_Number", GetParam().number);
+    engine::Prefs::setInt("SceneNumber", level.mode);
+    engine::Prefs::setInt("Level_Number", level.number);
+    engine::Prefs::setInt("EquipedItem", bike);
     game_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
     std::string why;
     ASSERT_TRUE(engine::installSceneFiles(game_, std::string(MS_SOURCE_DIR) + "/content", why)) << why;
@@ -77,10 +82,18 @@ class LevelRide : public testing::TestWithParam<Level> {
     game_.step(kFrame);
     ASSERT_TRUE(game_.loadSceneNow("05_GamePlay")) << game_.lastSceneError();
   }
-  void TearDown() override { engine::Prefs::use(nullptr); }
+  ~GameplayRun() { engine::Prefs::use(nullptr); }
 
   std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::inMemory();
   engine::Engine game_;
+};
+
+class LevelRide : public testing::TestWithParam<Level> {
+ protected:
+  void SetUp() override { run_.Load(GetParam()); }
+
+  GameplayRun run_;
+  engine::Engine& game_ = run_.game_;
 };
 
 TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
@@ -121,5 +134,48 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainLevels, LevelRide, testing::ValuesIn(PlainLevels()), Name);
+
+}  // namespace
+
+namespace {
+
+// Sky Stunts level 1 on one recorded ride (the one of its QA script): throttle,
+// a short brake after the drop, throttle to the finish. Seconds from the race
+// start to the finish; negative when the rider lost a heart or never finished.
+class BikeRide : public testing::Test {
+ protected:
+  double RideLevelOne(int bike) {
+    GameplayRun run;
+    run.Load({0, 1}, bike);
+    if (HasFatalFailure()) return -1;
+    engine::Engine& game_ = run.game_;
+    auto& input = game_.service<engine::Input>();
+    const int source = engine::kControlSourceQa;
+    int raced = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+      game_.step(kFrame);
+      gameManager* gm = gameManager::instance.get();
+      RayCast* rider = RayCast::instance.get();
+      if (!gm || !rider || rider->HealthCounter != 3) return -1;
+      if (gm->gameStatus == GameStatus::LevelComplete) return raced * kFrame;
+      if (!rider->RaceStarted) continue;
+      const bool braking = raced >= 390 && raced < 438;
+      input.setControlHeld(engine::VehicleControl::Throttle, !braking, source);
+      input.setControlHeld(engine::VehicleControl::Brake, braking, source);
+      ++raced;
+    }
+    return -1;
+  }
+};
+
+TEST_F(BikeRide, EveryBikeFinishesLevelOneAndTheMonsterBeatsTheRookie) {
+  std::vector<double> seconds;
+  for (int bike = 0; bike < 6; ++bike) {
+    seconds.push_back(RideLevelOne(bike));
+    EXPECT_GT(seconds.back(), 0) << "bike " << bike << " did not finish with every heart";
+    std::printf("bike %d finishes Sky Stunts level 1 in %.2f s\n", bike, seconds.back());
+  }
+  EXPECT_LT(seconds[5], seconds[0] * 0.9) << "Rookie " << seconds[0] << " s, Monster " << seconds[5] << " s";
+}
 
 }  // namespace
