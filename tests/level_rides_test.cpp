@@ -72,6 +72,7 @@ struct GameplayRun {
     engine::Prefs::use(store_.get());
     engine::Prefs::setInt("FirstPlay", 1);
     engine::Prefs::setInt("ConsentSet", 1);
+    engine::Prefs::setInt("Demo", 1);
     engine::Prefs::setInt("SceneNumber", level.mode);
     engine::Prefs::setInt("Level_Number", level.number);
     engine::Prefs::setInt("EquipedItem", bike);
@@ -81,6 +82,8 @@ struct GameplayRun {
     ASSERT_TRUE(game_.loadSceneNow(game_.buildOrder().front())) << game_.lastSceneError();
     game_.step(kFrame);
     ASSERT_TRUE(game_.loadSceneNow("05_GamePlay")) << game_.lastSceneError();
+    // The scene switches its real content on in its first frame; it starts in the next.
+    game_.step(kFrame);
   }
   ~GameplayRun() { engine::Prefs::use(nullptr); }
 

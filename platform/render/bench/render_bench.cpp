@@ -24,7 +24,7 @@ constexpr int kFrames = 300;
 // second, then times kFrames frames one by one.
 std::vector<double> gameplayFrameTimes(engine::DesktopFace* face) {
   using clock = std::chrono::steady_clock;
-  const std::string text = "boot 05_GamePlay\nrun 1\nframes " + std::to_string(kFrames) + "\n";
+  const std::string text = "pref Demo 1\nboot 05_GamePlay\nrun 1\nframes " + std::to_string(kFrames) + "\n";
   engine::qa::Script script;
   std::vector<std::string> errors;
   engine::qa::parseScript("render_bench.qa", text, script, errors);

@@ -1,0 +1,3 @@
+#include "front_end/car_tutorial.h"
+
+MS_REGISTER(CarTutorial, 0);

@@ -1,0 +1,3 @@
+#include "front_end/trigger_event.h"
+
+MS_REGISTER(TriggerEvent, 0);

@@ -1,0 +1,3 @@
+#include "front_end/tutorial.h"
+
+MS_REGISTER(Tutorial, 0);
