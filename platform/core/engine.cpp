@@ -215,7 +215,7 @@ GameObject* Engine::createObject(const std::string& name) { return addRoot(std::
 
 GameObject* Engine::addRoot(std::unique_ptr<GameObject> root) {
   GameObject* raw = root.get();
-  raw->parent_ = nullptr;
+  raw->linkParent(nullptr);
   sceneRoots_.push_back(std::move(root));
   treeAttached(*raw);
   return raw;
@@ -547,7 +547,7 @@ void Engine::performLoad(const std::string& name) {
   // Everything exists and is configured before the first hook runs.
   std::vector<GameObject*> added;
   for (auto& r : built) {
-    r->parent_ = nullptr;
+    r->linkParent(nullptr);
     added.push_back(r.get());
     sceneRoots_.push_back(std::move(r));
   }

@@ -62,7 +62,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (!self) take(const_cast<std::vector<std::unique_ptr<GameObject>>&>(e->keptRoots()));
   }
   if (!self) return;
-  parent_ = newParent;
+  linkParent(newParent);
   if (newParent) {
     newParent->children_.push_back(std::move(self));
   } else if (e) {
@@ -78,7 +78,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
 
 GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
-  raw->parent_ = this;
+  raw->linkParent(this);
   children_.push_back(std::move(child));
   if (engine_ && !destroyed_) engine_->treeAttached(*raw);
   return raw;

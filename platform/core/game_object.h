@@ -103,6 +103,12 @@ class GameObject : public Object {
 
  private:
   friend class Engine;
+  // Every change of parent goes through here: the world pose depends on it.
+  void linkParent(GameObject* p) {
+    if (p == parent_) return;
+    parent_ = p;
+    transform_.changed();
+  }
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && engine_) return;

@@ -9,19 +9,27 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+void Transform::changed() {
+  // A stale transform has a stale subtree already (a pose is only derived once
+  // its parent's is fresh), so the walk stops there.
+  if (world_.stale) return;
+  world_.stale = true;
+  for (auto& child : owner_->children()) child->transform().changed();
 }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? scale(p->lossyScale(), localScale_) : localScale_;
+void Transform::recompute() const {
+  if (const Transform* p = parent()) {
+    const WorldPose& up = p->world();
+    world_.position = up.position + up.rotation * scale(up.scale, localPosition_);
+    world_.rotation = (up.rotation * localRotation_).normalized();
+    world_.scale = scale(up.scale, localScale_);
+  } else {
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  ++world_.version;
+  world_.stale = false;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -37,12 +45,13 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
 
 void Transform::setPosition(const Vec3& p) {
   const Transform* par = parent();
-  localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  setLocalPosition(par ? par->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(const Quat& q) {
   const Transform* par = parent();
   localRotation_ = (par ? par->rotation().inverse() * q : q).normalized();
+  changed();
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
@@ -58,7 +67,7 @@ void Transform::translate(const Vec3& delta, bool world) {
 void Transform::rotate(const Vec3& eulerDeg, bool world) {
   Quat r = Quat::euler(eulerDeg);
   if (world) setRotation(r * rotation());
-  else localRotation_ = (localRotation_ * r).normalized();
+  else setLocalRotation(localRotation_ * r);
 }
 
 }  // namespace engine

@@ -512,6 +512,7 @@ void World::build(Entry& e) {
   btTransform t = e.object->getWorldTransform();
   e.worldPosition = vec(t.getOrigin());
   e.worldRotation = quat(t.getRotation());
+  e.poseVersion = 0;
   if (go) {
     e.writtenLocalPosition = go->transform().localPosition();
     e.writtenLocalRotation = go->transform().localRotation();
@@ -575,6 +576,14 @@ bool World::needsRebuild(Entry& e) {
 
 // ---------------------------------------------------------------- per-step sync
 
+bool World::movedSinceSync(Entry& e, const Transform& t, const Vec3& offset) {
+  const uint64_t version = t.worldVersion();
+  if (version == e.poseVersion && offset == e.poseOffset) return false;
+  e.poseVersion = version;
+  e.poseOffset = offset;
+  return true;
+}
+
 void World::syncPose(Entry& e) {
   if (!e.inWorld) return;
   GameObject* go = e.gameObject();
@@ -584,6 +593,7 @@ void World::syncPose(Entry& e) {
     case EntryKind::Static:
     case EntryKind::Trigger:
     case EntryKind::Controller: {
+      if (!movedSinceSync(e, e.collider->transform(), e.collider->center)) return;
       btTransform t = shapeFrame(*e.collider);
       if (e.kind == EntryKind::Controller) t.setRotation(btQuaternion::getIdentity());
       Vec3 p = vec(t.getOrigin());
@@ -600,6 +610,7 @@ void World::syncPose(Entry& e) {
       btRigidBody* rb = e.rigid();
       if (e.kinematic) {
         // Bullet derives the kinematic body's velocity from the move.
+        if (!movedSinceSync(e, e.body->transform(), e.body->centerOfMass)) return;
         btTransform t = bodyFrame(*e.body);
         Vec3 p = vec(t.getOrigin());
         Quat q = quat(t.getRotation());
@@ -806,6 +817,7 @@ void World::teleport(Rigidbody& rb, const Vec3& position, const Quat& rotation) 
   e->velocity = e->angularVelocity = Vec3::zero();
   e->worldPosition = vec(f.getOrigin());
   e->worldRotation = quat(f.getRotation());
+  e->poseVersion = 0;
   e->writtenLocalPosition = t.localPosition();
   e->writtenLocalRotation = t.localRotation();
 }

@@ -67,6 +67,10 @@ struct Entry {
   Quat worldRotation;
   Vec3 writtenLocalPosition;
   Quat writtenLocalRotation;
+  // The transform's world version and the shape offset the pose was last taken
+  // at (0: not known, as after Bullet was told a pose of its own).
+  uint64_t poseVersion = 0;
+  Vec3 poseOffset;
 
   // Field values last exchanged with Bullet.
   Vec3 velocity, angularVelocity;
@@ -157,6 +161,7 @@ class World {
   void removeFromWorld(Entry& e);
   void resolveMembership();
   bool needsRebuild(Entry& e);
+  bool movedSinceSync(Entry& e, const Transform& t, const Vec3& offset);
   void syncPose(Entry& e);
   void syncBodyFields(Entry& e);
   void applyForces(Entry& e);

@@ -193,6 +193,7 @@ int World::move(CharacterController& cc, const Vec3& motion) {
   place(pos);
   world_->updateSingleAabb(self);
   e->worldPosition = pos;
+  e->poseVersion = 0;
 
   Transform& t = cc.transform();
   const Vec3 delta = pos - start;
