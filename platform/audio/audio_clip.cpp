@@ -43,6 +43,23 @@ bool tagIs(std::span<const uint8_t> b, size_t at, const char* tag) {
 
 }  // namespace
 
+AudioClip::AudioClip(std::vector<float> samples, int sampleRate)
+    : sampleRate(sampleRate), frames_(samples.size()), samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(size_t frames, int sampleRate, std::function<std::vector<float>()> make)
+    : sampleRate(sampleRate), frames_(frames), make_(std::move(make)), ready_(false) {}
+
+const std::vector<float>& AudioClip::samples() const {
+  if (!ready()) {
+    std::call_once(made_, [this] {
+      samples_ = make_ ? make_() : std::vector<float>();
+      samples_.resize(frames_, 0.0f);
+      ready_.store(true, std::memory_order_release);
+    });
+  }
+  return samples_;
+}
+
 std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes, std::string& error) {
   if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE")) {
     error = "not a RIFF/WAVE file";
@@ -134,7 +151,7 @@ std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes, std::string
 }
 
 std::vector<uint8_t> encodeWav(const AudioClip& clip) {
-  const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  const uint32_t dataBytes = static_cast<uint32_t>(clip.samples().size() * 2);
   const uint32_t rate = static_cast<uint32_t>(std::max(clip.sampleRate, 0));
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
@@ -151,7 +168,7 @@ std::vector<uint8_t> encodeWav(const AudioClip& clip) {
   put16(out, 16);
   putTag(out, "data");
   put32(out, dataBytes);
-  for (float s : clip.samples) {
+  for (float s : clip.samples()) {
     const float c = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
     put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
   }
@@ -185,7 +202,7 @@ bool saveWav(const AudioClip& clip, const std::string& path, std::string& error)
     error = path + ": bad sample rate " + std::to_string(clip.sampleRate);
     return false;
   }
-  if (clip.samples.size() > (std::numeric_limits<uint32_t>::max() - 44) / 2) {
+  if (clip.samples().size() > (std::numeric_limits<uint32_t>::max() - 44) / 2) {
     error = path + ": clip too long for a WAV file";
     return false;
   }

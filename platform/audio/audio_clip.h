@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,21 +13,36 @@
 
 namespace engine {
 
-// A mono sound: float samples in [-1, 1] at one sample rate.
+// A mono sound: float samples in [-1, 1] at one sample rate. A clip may be made
+// on first use: its length is known from the start, its samples are made the
+// first time they are read (from any thread, once).
 class AudioClip : public Asset {
  public:
   static constexpr const char* kAssetType = "AudioClip";
 
   AudioClip() = default;
-  AudioClip(std::vector<float> samples, int sampleRate) : samples(std::move(samples)), sampleRate(sampleRate) {}
+  AudioClip(std::vector<float> samples, int sampleRate);
+  // `frames` samples long; `make` gives them (cut or padded to that length).
+  AudioClip(size_t frames, int sampleRate, std::function<std::vector<float>()> make);
 
-  std::vector<float> samples;
   int sampleRate = 22050;
+
+  const std::vector<float>& samples() const;
+  // The samples are there: reading them costs nothing.
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+  size_t frames() const { return frames_; }
 
   // Seconds; 0 for an empty clip or a clip without a valid rate.
   double length() const {
-    return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+    return sampleRate > 0 ? static_cast<double>(frames_) / sampleRate : 0.0;
   }
+
+ private:
+  size_t frames_ = 0;
+  std::function<std::vector<float>()> make_;
+  mutable std::once_flag made_;
+  mutable std::atomic<bool> ready_{true};
+  mutable std::vector<float> samples_;
 };
 
 // 16-bit PCM WAV. Several channels are mixed down to mono on load; samples are

@@ -55,10 +55,10 @@ std::shared_ptr<AudioMixer> makeMixer(const AssetEntry& entry, std::string& erro
   return mixer;
 }
 
-// A clip's description: {"synth": "crash"} makes it in code; otherwise "file" names a WAV.
+// A clip's description: {"synth": "crash"} makes it in code when first played; otherwise "file" names a WAV.
 std::shared_ptr<AudioClip> makeClip(const AssetEntry& entry, std::string& error) {
   if (const Value* synth = entry.desc.member("synth")) {
-    auto clip = sfx::synthesize(synth->asString());
+    auto clip = sfx::synthesizeOnUse(synth->asString());
     if (!clip) error = "no sound called \"" + synth->asString() + "\" to synthesise";
     return clip;
   }

@@ -32,6 +32,8 @@ enum class IconShape {
   Digit9,
 };
 
+constexpr bool isIconShape(IconShape s) { return s >= IconShape::Heart && s <= IconShape::Digit9; }
+
 // A HUD or menu icon: `fill` inside a dark band of `outline` about 6% of the smaller
 // side wide, anti-aliased, transparent around it. The shape is centred in the largest
 // square that fits, so non-square sizes pad the longer side. Colours are straight

@@ -67,14 +67,26 @@ Texture::Texture(int width, int height)
       height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+Texture::Texture(int width, int height, std::function<void(Texture&)> paint)
+    : width_(std::max(0, width)), height_(std::max(0, height)), paint_(std::move(paint)) {}
+
+void Texture::paintNow() const {
+  const std::function<void(Texture&)> paint = std::move(paint_);
+  paint_ = nullptr;
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  paint(const_cast<Texture&>(*this));
+}
+
 Color Texture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  if (paint_) paintNow();
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::setPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (paint_) paintNow();
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -149,8 +161,34 @@ std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string& 
 
 bool Texture::writePng(const std::string& path) const {
   if (width_ <= 0 || height_ <= 0) return false;
-  return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+  return stbi_write_png(path.c_str(), width_, height_, 4, pixels().data(), width_ * 4) != 0;
 }
+
+namespace {
+
+std::shared_ptr<Texture> generate(const TextureDesc& desc) {
+  switch (desc.kind) {
+    case TextureKind::Checker:
+      return Texture::checker(desc.width, desc.height, desc.color, desc.color2, desc.cell);
+    case TextureKind::Gradient:
+      return Texture::gradient(desc.width, desc.height, desc.color, desc.color2);
+    case TextureKind::Noise:
+      return Texture::noise(desc.width, desc.height, desc.color, desc.color2, desc.cell,
+                            static_cast<uint64_t>(static_cast<uint32_t>(desc.seed)));
+    case TextureKind::Stripes:
+      return stripes(desc);
+    case TextureKind::Road:
+      return road(desc);
+    case TextureKind::Planks:
+      return planks(desc);
+    case TextureKind::Icon:
+      return paintIcon(desc.shape, desc.width, desc.height, desc.color, desc.color2);
+    default:
+      return Texture::solid(desc.width, desc.height, desc.color);
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string& baseDir, std::string& error) {
   std::shared_ptr<Texture> t;
@@ -166,41 +204,16 @@ std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string&
     error = "texture size " + std::to_string(desc.width) + "x" + std::to_string(desc.height) + " is outside 1.." +
             std::to_string(kMaxSide);
     return nullptr;
+  } else if (desc.kind == TextureKind::Icon && !isIconShape(desc.shape)) {
+    error = "unknown icon shape " + std::to_string(static_cast<int>(desc.shape));
+    return nullptr;
+  } else if (desc.kind > TextureKind::Planks || desc.kind < TextureKind::Solid) {
+    error = "unknown texture kind " + std::to_string(static_cast<int>(desc.kind));
+    return nullptr;
   } else {
-    switch (desc.kind) {
-      case TextureKind::Solid:
-        t = Texture::solid(desc.width, desc.height, desc.color);
-        break;
-      case TextureKind::Checker:
-        t = Texture::checker(desc.width, desc.height, desc.color, desc.color2, desc.cell);
-        break;
-      case TextureKind::Gradient:
-        t = Texture::gradient(desc.width, desc.height, desc.color, desc.color2);
-        break;
-      case TextureKind::Noise:
-        t = Texture::noise(desc.width, desc.height, desc.color, desc.color2, desc.cell,
-                           static_cast<uint64_t>(static_cast<uint32_t>(desc.seed)));
-        break;
-      case TextureKind::Stripes:
-        t = stripes(desc);
-        break;
-      case TextureKind::Road:
-        t = road(desc);
-        break;
-      case TextureKind::Planks:
-        t = planks(desc);
-        break;
-      case TextureKind::Icon:
-        t = paintIcon(desc.shape, desc.width, desc.height, desc.color, desc.color2);
-        if (!t) {
-          error = "unknown icon shape " + std::to_string(static_cast<int>(desc.shape));
-          return nullptr;
-        }
-        break;
-      default:
-        error = "unknown texture kind " + std::to_string(static_cast<int>(desc.kind));
-        return nullptr;
-    }
+    t = std::make_shared<Texture>(desc.width, desc.height, [desc](Texture& out) {
+      if (auto made = generate(desc)) out.pixels() = made->pixels();
+    });
   }
   if (t) {
     t->wrap = desc.wrap;

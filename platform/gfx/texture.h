@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,21 @@ class Texture : public Asset {
 
   Texture() = default;
   Texture(int width, int height);  // transparent black
+  // Painted by `paint` (onto transparent black) the first time its pixels are
+  // read or written: a run that never draws it never pays for it.
+  Texture(int width, int height, std::function<void(Texture&)> paint);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
-  std::vector<uint8_t>& pixels() { return pixels_; }
+  const std::vector<uint8_t>& pixels() const {
+    if (paint_) paintNow();
+    return pixels_;
+  }
+  std::vector<uint8_t>& pixels() {
+    if (paint_) paintNow();
+    return pixels_;
+  }
+  bool painted() const { return !paint_; }
   // Out-of-range reads give clear; out-of-range writes are ignored.
   Color pixel(int x, int y) const;
   void setPixel(int x, int y, const Color& c);
@@ -46,9 +57,12 @@ class Texture : public Asset {
   bool writePng(const std::string& path) const;
 
  private:
+  void paintNow() const;
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::function<void(Texture&)> paint_;
 };
 
 // Stripes: diagonal bands `cell` pixels wide. Road: noise with a painted line along
@@ -89,7 +103,8 @@ struct TextureDesc {
   }
 };
 
-// Null with the reason in `error` for a bad size or an unreadable file.
+// Null with the reason in `error` for a bad size or an unreadable file. Generated
+// kinds are painted on first use.
 std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string& baseDir, std::string& error);
 
 }  // namespace engine

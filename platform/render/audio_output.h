@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/render/clip_maker.h"
 #include "platform/render/voice_mixer.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class AudioOutput {
  public:
   static constexpr int kRate = 48000;
 
-  AudioOutput() : mixer_(kRate) {}
+  AudioOutput() : mixer_(kRate) { mixer_.setClipMaker(&clipMaker_); }
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
   ~AudioOutput() { close(); }
@@ -33,6 +34,7 @@ class AudioOutput {
   static void callback(void* self, uint8_t* stream, int bytes);
   bool openDevice(std::string& error);
 
+  ClipMaker clipMaker_;
   VoiceMixer mixer_;
   uint32_t device_ = 0;
   bool silent_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/render/clip_maker.h"
 
 namespace engine {
 
@@ -25,7 +26,14 @@ void VoiceMixer::update(const std::vector<AudioVoice>& voices, uint64_t runId) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Channel& c : channels_) c.seen = false;
   for (const AudioVoice& v : voices) {
-    if (!v.clip || v.clip->samples.empty() || v.clip->sampleRate <= 0) continue;
+    if (!v.clip || v.clip->frames() == 0 || v.clip->sampleRate <= 0) continue;
+    if (!v.clip->ready()) {
+      if (maker_) {
+        maker_->request(v.clip);
+        continue;
+      }
+      v.clip->samples();
+    }
     auto it = std::find_if(channels_.begin(), channels_.end(), [&](const Channel& c) {
       return !c.ending && c.source == v.source && c.playId == v.playId && c.runId == runId && c.clip == v.clip;
     });
@@ -60,7 +68,8 @@ void VoiceMixer::mix(float* out, size_t frames) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Channel& c : channels_) {
     const AudioClip& clip = *c.clip;
-    const size_t n = clip.samples.size();
+    const std::vector<float>& samples = clip.samples();
+    const size_t n = samples.size();
     const double length = clip.length();
     const double step = c.pitch / rate_;  // clip seconds per output sample
     const float gainStep = (c.target - c.gain) / static_cast<float>(std::max<size_t>(frames, 1));
@@ -74,7 +83,7 @@ void VoiceMixer::mix(float* out, size_t frames) {
       const size_t i0 = std::min(static_cast<size_t>(at), n - 1);
       const size_t i1 = i0 + 1 < n ? i0 + 1 : (c.loop ? 0 : i0);
       const float t = static_cast<float>(at - static_cast<double>(i0));
-      out[i] += (clip.samples[i0] + (clip.samples[i1] - clip.samples[i0]) * t) * c.gain;
+      out[i] += (samples[i0] + (samples[i1] - samples[i0]) * t) * c.gain;
       c.position += step;
     }
     c.gain = c.target;

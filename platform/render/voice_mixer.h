@@ -10,19 +10,22 @@
 namespace engine {
 
 class AudioClip;
+class ClipMaker;
 
 // Mixes the engine's playing sources into one mono stream for the sound device.
 // The engine says once a frame what should sound (clip, position, gain, pitch,
 // loop); the mixer plays each voice on from there sample by sample, following
 // gain changes smoothly, and only jumps to the engine's position when the two
 // drift apart (a seek, or a long hitch). update() and mix() may run on different
-// threads.
+// threads. A clip not made yet is handed to the clip maker, when there is one,
+// and its voice starts once it is ready; without one update() makes it.
 class VoiceMixer {
  public:
   static constexpr double kResyncSeconds = 0.15;
 
   explicit VoiceMixer(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {}
 
+  void setClipMaker(ClipMaker* maker) { maker_ = maker; }
   void update(const std::vector<AudioVoice>& voices, uint64_t runId);
   // Writes `frames` mono samples (silence where nothing plays) and moves the voices on.
   void mix(float* out, size_t frames);
@@ -44,6 +47,7 @@ class VoiceMixer {
   };
 
   const int rate_;
+  ClipMaker* maker_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<Channel> channels_;
 };

@@ -33,7 +33,8 @@ class Noise {
 // onto the start, so the seam carries every tail and does not click.
 class Track {
  public:
-  Track(double seconds, bool loop) : s_(static_cast<size_t>(std::lround(seconds * kRate)), 0.0), loop_(loop) {}
+  Track(double seconds, bool loop) : s_(frames(seconds), 0.0), loop_(loop) {}
+  static size_t frames(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
 
   void add(long i, double v) {
     const long n = static_cast<long>(s_.size());
@@ -223,9 +224,8 @@ struct Chord {
 };
 
 // 120 beats a minute, four bars of four beats: C, Am, F, G. Calm.
-std::vector<float> menuMusic() {
+double menuMusic(Track& tr) {
   constexpr double beat = 0.5, bar = 4 * beat;
-  Track tr(4 * bar, true);
   Noise rng(11);
   const Chord chords[4] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {53, 57, 60}}, {43, {55, 59, 62}}};
   const int arp[8] = {0, 1, 2, 1, 0, 1, 2, 3};
@@ -244,13 +244,12 @@ std::vector<float> menuMusic() {
     for (int q = 0; q < 4; ++q) hat(tr, t0 + q * beat + beat / 2, 0.10, rng);
     bell(tr, t0, midiHz(c.notes[2] + 12), 0.5, 0.10);
   }
-  return tr.finish(0.7);
+  return 0.7;  // peak
 }
 
 // The same tempo, driving: Am, F, C, G with a riff, eighth-note bass and full drums.
-std::vector<float> gameplayMusic() {
+double gameplayMusic(Track& tr) {
   constexpr double beat = 0.5, bar = 4 * beat;
-  Track tr(4 * bar, true);
   Noise rng(23);
   const Chord chords[4] = {{45, {57, 60, 64}}, {41, {53, 57, 60}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
   const int riff[4][8] = {{69, 72, 76, 81, 79, 76, 72, 76},
@@ -271,11 +270,10 @@ std::vector<float> gameplayMusic() {
     }
     for (int s = 0; s < 16; ++s) hat(tr, t0 + s * beat / 4, s % 2 ? 0.07 : 0.12, rng);
   }
-  return tr.finish(0.75);
+  return 0.75;  // peak
 }
 
-std::vector<float> buttonClick() {
-  Track tr(0.08, false);
+double buttonClick(Track& tr) {
   Noise rng(3);
   HighPass hp(3000);
   double phase = 0;
@@ -285,33 +283,29 @@ std::vector<float> buttonClick() {
     const double tick = 0.4 * hp(rng.next()) * std::exp(-t / 0.003);
     return (tone + tick) * std::min(1.0, t / 0.0005);
   });
-  return tr.finish(0.6);
+  return 0.6;  // peak
 }
 
-std::vector<float> countdownBeep() {
-  Track tr(0.3, false);
+double countdownBeep(Track& tr) {
   note(tr, 0, 0.18, 880.0, {Wave::Square, {0.003, 0.05, 0.7, 0.08}, 4000}, 0.8);
   note(tr, 0, 0.18, 1760.0, {Wave::Sine, {0.003, 0.05, 0.5, 0.08}}, 0.2);
-  return tr.finish(0.8);
+  return 0.8;  // peak
 }
 
-std::vector<float> countdownGo() {
-  Track tr(0.7, false);
+double countdownGo(Track& tr) {
   const Instrument horn{Wave::Square, {0.005, 0.08, 0.75, 0.22}, 5000};
   for (int n : {81, 85, 88}) note(tr, 0, 0.45, midiHz(n), horn, 0.35);
   note(tr, 0, 0.45, midiHz(93), {Wave::Sine, {0.005, 0.1, 0.5, 0.2}}, 0.2);
-  return tr.finish(0.85);
+  return 0.85;  // peak
 }
 
-std::vector<float> checkpointChime() {
-  Track tr(0.9, false);
+double checkpointChime(Track& tr) {
   const int notes[3] = {88, 92, 95};
   for (int i = 0; i < 3; ++i) bell(tr, i * 0.08, midiHz(notes[i]), 0.22 + 0.06 * i, 0.5);
-  return tr.finish(0.8);
+  return 0.8;  // peak
 }
 
-std::vector<float> crash() {
-  Track tr(1.2, false);
+double crash(Track& tr) {
   Noise rng(77);
   double phase = 0;
   tr.render(0, 1.2, [&](double t) {
@@ -331,11 +325,10 @@ std::vector<float> crash() {
     HighPass hp(2000);
     tr.render(at, 0.04, [&](double t) { return hp(rng.next()) * std::exp(-t / 0.008) * gain; });
   }
-  return tr.finish(0.9);
+  return 0.9;  // peak
 }
 
-std::vector<float> finishFanfare() {
-  Track tr(2.4, false);
+double finishFanfare(Track& tr) {
   Noise rng(5);
   const int run[3] = {72, 76, 79};
   for (int i = 0; i < 3; ++i) note(tr, i * 0.15, 0.12, midiHz(run[i]), kBrass, 0.4);
@@ -344,11 +337,10 @@ std::vector<float> finishFanfare() {
   kick(tr, 0.5, 0.6);
   for (int i = 0; i < 6; ++i) snare(tr, 0.2 + i * 0.05, 0.08 + 0.03 * i, rng);
   for (int i = 0; i < 4; ++i) bell(tr, 0.5 + i * 0.1, midiHz(96 + (i % 2) * 4), 0.25, 0.15);
-  return tr.finish(0.9);
+  return 0.9;  // peak
 }
 
-std::vector<float> failSting() {
-  Track tr(1.8, false);
+double failSting(Track& tr) {
   const Instrument wah{Wave::Saw, {0.02, 0.1, 0.8, 0.12}, 900, 4};
   const int fall[3] = {67, 66, 65};
   for (int i = 0; i < 3; ++i) note(tr, i * 0.35, 0.28, midiHz(fall[i]), wah, 0.5);
@@ -358,30 +350,27 @@ std::vector<float> failSting() {
   last.env.release = 0.3;
   note(tr, 1.05, 0.4, midiHz(64), last, 0.5);
   note(tr, 1.05, 0.4, midiHz(40), kSoftBass, 0.4);
-  return tr.finish(0.85);
+  return 0.85;  // peak
 }
 
-std::vector<float> coinPickup() {
-  Track tr(0.35, false);
+double coinPickup(Track& tr) {
   const Instrument chip{Wave::Square, {0.002, 0.05, 0.6, 0.15}, 6000};
   note(tr, 0, 0.07, midiHz(83), chip, 0.5);
   note(tr, 0.07, 0.12, midiHz(88), chip, 0.5);
-  return tr.finish(0.7);
+  return 0.7;  // peak
 }
 
-std::vector<float> alarmBeep() {
-  Track tr(0.5, false);
+double alarmBeep(Track& tr) {
   const Instrument siren{Wave::Square, {0.003, 0.02, 0.9, 0.03}, 5000};
   note(tr, 0, 0.12, midiHz(84), siren, 0.6);
   note(tr, 0.2, 0.12, midiHz(81), siren, 0.6);
-  return tr.finish(0.75);
+  return 0.75;  // peak
 }
 
 // A single-cylinder idle: 25 firing pulses a second over a low hum, each pulse a
 // little different. 25 Hz divides the second exactly, so the loop is seamless.
-std::vector<float> engineIdle() {
+double engineIdle(Track& tr) {
   constexpr double fire = 25.0;
-  Track tr(1.0, true);
   Noise rng(41);
   tr.render(0, 1.0, [](double t) {
     return 0.35 * std::sin(2 * kPi * fire * t) + 0.2 * std::sin(2 * kPi * 2 * fire * t + 0.7);
@@ -395,28 +384,37 @@ std::vector<float> engineIdle() {
       return (thump + 1.5 * lp(rng.next())) * env * gain;
     });
   }
-  return tr.finish(0.8);
+  return 0.8;  // peak
 }
 
+// Each sound mixes into a track of its length here and gives the peak it is
+// scaled to; the length is known without making the sound.
 struct Entry {
   const char* name;
   bool loop;
-  std::vector<float> (*make)();
+  double seconds;
+  double (*make)(Track&);
 };
 
 const Entry kSounds[] = {
-    {"menu_music", true, menuMusic},         {"gameplay_music", true, gameplayMusic},
-    {"button_click", false, buttonClick},    {"countdown_beep", false, countdownBeep},
-    {"countdown_go", false, countdownGo},    {"checkpoint", false, checkpointChime},
-    {"crash", false, crash},                 {"finish", false, finishFanfare},
-    {"fail", false, failSting},              {"coin", false, coinPickup},
-    {"alarm", false, alarmBeep},             {"engine_idle", true, engineIdle},
+    {"menu_music", true, 8.0, menuMusic},          {"gameplay_music", true, 8.0, gameplayMusic},
+    {"button_click", false, 0.08, buttonClick},    {"countdown_beep", false, 0.3, countdownBeep},
+    {"countdown_go", false, 0.7, countdownGo},     {"checkpoint", false, 0.9, checkpointChime},
+    {"crash", false, 1.2, crash},                  {"finish", false, 2.4, finishFanfare},
+    {"fail", false, 1.8, failSting},               {"coin", false, 0.35, coinPickup},
+    {"alarm", false, 0.5, alarmBeep},              {"engine_idle", true, 1.0, engineIdle},
 };
 
 const Entry* entry(const std::string& name) {
   for (const Entry& e : kSounds)
     if (name == e.name) return &e;
   return nullptr;
+}
+
+std::vector<float> samplesOf(const Entry& e) {
+  Track tr(e.seconds, e.loop);
+  const double peak = e.make(tr);
+  return tr.finish(peak);
 }
 
 }  // namespace
@@ -438,7 +436,15 @@ bool isLoop(const std::string& soundName) {
 std::shared_ptr<engine::AudioClip> synthesize(const std::string& soundName) {
   const Entry* e = entry(soundName);
   if (!e) return nullptr;
-  auto clip = std::make_shared<engine::AudioClip>(e->make(), kSampleRate);
+  auto clip = std::make_shared<engine::AudioClip>(samplesOf(*e), kSampleRate);
+  clip->name = soundName;
+  return clip;
+}
+
+std::shared_ptr<engine::AudioClip> synthesizeOnUse(const std::string& soundName) {
+  const Entry* e = entry(soundName);
+  if (!e) return nullptr;
+  auto clip = std::make_shared<engine::AudioClip>(Track::frames(e->seconds), kSampleRate, [e] { return samplesOf(*e); });
   clip->name = soundName;
   return clip;
 }

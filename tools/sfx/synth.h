@@ -14,6 +14,9 @@ constexpr int kSampleRate = 22050;
 const std::vector<std::string>& soundNames();
 // Null for a name not in soundNames(). Loops (music, engine) join seamlessly.
 std::shared_ptr<engine::AudioClip> synthesize(const std::string& soundName);
+// The same clip, its length known at once and its samples made when first read:
+// a run that never plays a sound never pays for making it.
+std::shared_ptr<engine::AudioClip> synthesizeOnUse(const std::string& soundName);
 bool isLoop(const std::string& soundName);
 
 }  // namespace sfx

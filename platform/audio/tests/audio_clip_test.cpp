@@ -77,8 +77,8 @@ TEST(WavTest, EncodedClipDecodesToTheSameSamples) {
   auto back = engine::decodeWav(engine::encodeWav(clip), err);
   ASSERT_TRUE(back) << err;
   EXPECT_EQ(back->sampleRate, 22050);
-  ASSERT_EQ(back->samples.size(), samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(back->samples[i], samples[i], 1.0 / 16384) << i;
+  ASSERT_EQ(back->samples().size(), samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(back->samples()[i], samples[i], 1.0 / 16384) << i;
   EXPECT_NEAR(back->length(), samples.size() / 22050.0, 1e-12);
 }
 
@@ -93,11 +93,11 @@ TEST(WavTest, SavesAndLoadsAFileAndClampsOutOfRangeSamples) {
   auto back = engine::loadWav(path, err);
   ASSERT_TRUE(back) << err;
   EXPECT_EQ(back->sampleRate, 8000);
-  ASSERT_EQ(back->samples.size(), 4u);
-  EXPECT_NEAR(back->samples[0], 0.5f, 1e-4);
-  EXPECT_NEAR(back->samples[1], 1.0f, 1e-4);
-  EXPECT_NEAR(back->samples[2], -1.0f, 1e-4);
-  EXPECT_EQ(back->samples[3], 0.0f);
+  ASSERT_EQ(back->samples().size(), 4u);
+  EXPECT_NEAR(back->samples()[0], 0.5f, 1e-4);
+  EXPECT_NEAR(back->samples()[1], 1.0f, 1e-4);
+  EXPECT_NEAR(back->samples()[2], -1.0f, 1e-4);
+  EXPECT_EQ(back->samples()[3], 0.0f);
 
   EXPECT_FALSE(engine::loadWav((dir / "missing.wav").string(), err));
   EXPECT_NE(err.find("missing.wav"), std::string::npos);
@@ -114,10 +114,10 @@ TEST(WavTest, StereoIsMixedDownAndForeignChunksAreSkipped) {
   std::string err;
   auto clip = engine::decodeWav(w.bytes(), err);
   ASSERT_TRUE(clip) << err;
-  ASSERT_EQ(clip->samples.size(), 3u);
-  EXPECT_FLOAT_EQ(clip->samples[0], 0.0f);
-  EXPECT_FLOAT_EQ(clip->samples[1], 0.5f);
-  EXPECT_FLOAT_EQ(clip->samples[2], -1.0f);
+  ASSERT_EQ(clip->samples().size(), 3u);
+  EXPECT_FLOAT_EQ(clip->samples()[0], 0.0f);
+  EXPECT_FLOAT_EQ(clip->samples()[1], 0.5f);
+  EXPECT_FLOAT_EQ(clip->samples()[2], -1.0f);
 }
 
 TEST(WavTest, RejectsWhatItCannotRead) {
@@ -178,7 +178,7 @@ TEST(WavTest, DamagedBytesNeverCrashTheReader) {
     if (clip) {
       ++decoded;
       EXPECT_GT(clip->sampleRate, 0);
-      for (float s : clip->samples) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+      for (float s : clip->samples()) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
     } else {
       EXPECT_FALSE(err.empty());
     }

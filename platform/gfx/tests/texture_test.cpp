@@ -4,9 +4,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/core/asset.h"
 #include "platform/core/reflect.h"
+#include "platform/gfx/icon.h"
 #include "platform/gfx/sprite.h"
 #include "platform/gfx/texture.h"
 
@@ -198,6 +200,43 @@ TEST(Texture, DescriptionsReadFromManifestRecords) {
   EXPECT_NE(error.find("size"), std::string::npos);
   engine::TextureDesc odd;
   EXPECT_NE(engine::Codec<engine::TextureDesc>::set(odd, engine::Value(engine::ValueRecord{{"kind", "Plaid"}})), "");
+}
+
+// Generated textures wait for their first read or write, then hold exactly what
+// painting them at once would have.
+TEST(Texture, GeneratedDescriptionsArePaintedOnFirstUse) {
+  engine::TextureDesc noise;
+  noise.kind = engine::TextureKind::Noise;
+  noise.width = 32;
+  noise.height = 16;
+  noise.color2 = kBlue;
+  noise.seed = 7;
+  engine::TextureDesc icon;
+  icon.kind = engine::TextureKind::Icon;
+  icon.shape = engine::IconShape::Coin;
+  const std::pair<engine::TextureDesc, std::shared_ptr<Texture>> cases[] = {
+      {noise, Texture::noise(32, 16, Color::white(), kBlue, 8, 7)},
+      {icon, engine::paintIcon(engine::IconShape::Coin, 64, 64, Color::white(), Color::black())},
+  };
+  std::string error;
+  for (const auto& [desc, eager] : cases) {
+    auto t = engine::makeTexture(desc, "", error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_FALSE(t->painted());
+    EXPECT_EQ(t->width(), eager->width());
+    EXPECT_EQ(t->height(), eager->height());
+    EXPECT_EQ(t->pixels(), eager->pixels());
+    EXPECT_TRUE(t->painted());
+  }
+  // A write to an unpainted texture lands on the painting, not under it.
+  auto t = engine::makeTexture(noise, "", error);
+  t->setPixel(0, 0, kRed);
+  expectColor(t->pixel(0, 0), kRed);
+  expectColor(t->pixel(1, 0), cases[0].second->pixel(1, 0));
+
+  icon.shape = static_cast<engine::IconShape>(99);
+  EXPECT_EQ(engine::makeTexture(icon, "", error), nullptr);
+  EXPECT_NE(error.find("icon shape"), std::string::npos);
 }
 
 TEST(Sprite, RectsMustLieInsideTheirTexture) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/clip_maker.h"
 #include "platform/render/voice_mixer.h"
 
 namespace engine {
@@ -136,6 +139,32 @@ TEST(VoiceMixer, ANewPlayOrANewRunStartsAFreshVoice) {
   EXPECT_EQ(m.voiceCount(), 1u);
   mix(m, 100);
   EXPECT_NEAR(mix(m, 1)[0], 0.1f, 1e-3);
+}
+
+// A clip made on first use: the mixer has the worker make it and starts the voice
+// where the engine is once it is there; with no worker it makes the clip itself.
+TEST(VoiceMixer, AClipMadeOnUseStartsWhereTheEngineIsOnceReady) {
+  AudioSource s;
+  auto onUse = [] {
+    return std::make_shared<AudioClip>(1000, kRate, [] { return ramp(1000)->samples(); });
+  };
+  {
+    ClipMaker maker;
+    VoiceMixer m(kRate);
+    m.setClipMaker(&maker);
+    auto clip = onUse();
+    m.update({voice(s, clip, 0.0)}, 1);
+    for (int i = 0; i < 500 && !clip->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(clip->ready());
+    m.update({voice(s, clip, 0.25)}, 1);
+    EXPECT_EQ(m.voiceCount(), 1u);
+    EXPECT_NEAR(mix(m, 1)[0], 0.25f, 1e-3);
+  }
+  VoiceMixer m(kRate);
+  auto clip = onUse();
+  m.update({voice(s, clip, 0.5)}, 1);
+  EXPECT_TRUE(clip->ready());
+  EXPECT_NEAR(mix(m, 1)[0], 0.5f, 1e-3);
 }
 
 }  // namespace

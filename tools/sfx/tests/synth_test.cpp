@@ -31,16 +31,16 @@ TEST(Synth, EverySoundIsAudibleInRangeAndOfItsLength) {
     EXPECT_EQ(clip->sampleRate, sfx::kSampleRate);
     EXPECT_NEAR(clip->length(), seconds.at(name), 1.0 / sfx::kSampleRate);
     float peak = 0;
-    for (float v : clip->samples) {
+    for (float v : clip->samples()) {
       ASSERT_TRUE(std::isfinite(v));
       ASSERT_LE(std::abs(v), 1.0f);
       peak = std::max(peak, std::abs(v));
     }
     EXPECT_GT(peak, 0.5f);
-    EXPECT_GT(rms(clip->samples), 0.02);
+    EXPECT_GT(rms(clip->samples()), 0.02);
     if (!sfx::isLoop(name)) {
-      EXPECT_LT(std::abs(clip->samples.back()), 1e-3f) << "a one-shot ends in silence";
-      EXPECT_LT(std::abs(clip->samples.front()), 0.1f) << "a one-shot starts without a step";
+      EXPECT_LT(std::abs(clip->samples().back()), 1e-3f) << "a one-shot ends in silence";
+      EXPECT_LT(std::abs(clip->samples().front()), 0.1f) << "a one-shot starts without a step";
     }
   }
   EXPECT_FALSE(sfx::synthesize("no_such_sound"));
@@ -54,7 +54,7 @@ TEST(Synth, LoopsJoinWithoutAClick) {
     if (!sfx::isLoop(name)) continue;
     ++loops;
     auto clip = sfx::synthesize(name);
-    const auto& s = clip->samples;
+    const auto& s = clip->samples();
     float largestStep = 0;
     for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
     EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << name;
@@ -62,12 +62,19 @@ TEST(Synth, LoopsJoinWithoutAClick) {
   EXPECT_EQ(loops, 3);
 }
 
-TEST(Synth, SameNameSameSamples) {
-  for (const char* name : {"crash", "engine_idle", "gameplay_music"}) {
+TEST(Synth, SameNameSameSamplesMadeAtOnceOrOnFirstUse) {
+  for (const std::string& name : sfx::soundNames()) {
     auto a = sfx::synthesize(name);
-    auto b = sfx::synthesize(name);
-    EXPECT_EQ(a->samples, b->samples) << name;
+    auto b = sfx::synthesizeOnUse(name);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->ready()) << name;
+    EXPECT_EQ(b->length(), a->length()) << name;
+    EXPECT_EQ(b->name, name);
+    EXPECT_EQ(b->samples(), a->samples()) << name;
+    EXPECT_TRUE(b->ready()) << name;
+    EXPECT_EQ(b->frames(), a->samples().size()) << name;
   }
+  EXPECT_FALSE(sfx::synthesizeOnUse("no_such_sound"));
 }
 
 }  // namespace
