@@ -330,7 +330,10 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 void MobAdsNetwork::ShowFallbackRewardedVideo() {
   // The receivers come from the live screen and the pending offer, not from the caller.
   std::function<void()> ok, fail;
-  if (gameManager* gm = gameManager::instance.get()) {
+  if (rewardedScreen.screen) {
+    ok = rewardedScreen.success;
+    fail = rewardedScreen.failure;
+  } else if (gameManager* gm = gameManager::instance.get()) {
     engine::Handle<gameManager> h(gm);
     auto bind = [h](void (gameManager::*fn)()) {
       return [h, fn] {

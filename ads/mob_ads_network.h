@@ -56,6 +56,16 @@ class MobAdsNetwork : public engine::Component {
   std::function<void()> successAction;
   std::function<void()> failAction;
 
+  // A front-end screen that pays rewarded videos itself (the vehicle screen) sets
+  // this when it starts; while it is loaded the fallback serves it before any
+  // gameplay offer.
+  struct RewardedScreen {
+    engine::Handle<engine::Component> screen;
+    std::function<void()> success;
+    std::function<void()> failure;
+  };
+  static inline RewardedScreen rewardedScreen;
+
   void awake() override;
   void start() override;
   void update() override;

@@ -32,7 +32,10 @@ until scene ModeSelection max 2
 frames 1
 click *:ModeSelection.ModeBtns[0]
 click *:ModeSelection.PlayBtn
-until scene LevelSelection max 2
+until scene VehicleSelection max 2
+frames 1
+click *:VehicleSelection.selectButton
+until scene LevelSelection max 8
 frames 1
 click ?Dirt
 click *:levelManager.levelButton[0]

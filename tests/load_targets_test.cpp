@@ -3,6 +3,7 @@
 // the build order, and every scene of the build order must load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,7 +15,9 @@
 #include "front_end/level_manager.h"
 #include "front_end/main_menu_controller.h"
 #include "front_end/mode_selection.h"
+#include "front_end/scene_link.h"
 #include "front_end/splash.h"
+#include "front_end/vehicle_selection.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
@@ -77,8 +80,9 @@ struct IndexMoves {
 IndexMoves MovesOf(engine::Engine& game) {
   IndexMoves m;
   m.forward = game.findObjectOfType<Splash>(true) || game.findObjectOfType<MainMenuController>(true) ||
-              game.findObjectOfType<ModeSelection>(true);
-  m.back = game.findObjectOfType<ModeSelection>(true) || game.findObjectOfType<levelManager>(true);
+              game.findObjectOfType<ModeSelection>(true) || game.findObjectOfType<VehicleSelection>(true);
+  m.back = game.findObjectOfType<ModeSelection>(true) || game.findObjectOfType<levelManager>(true) ||
+           game.findObjectOfType<VehicleSelection>(true);
   return m;
 }
 
@@ -96,6 +100,9 @@ TEST(LoadTargets, EverySceneOfTheBuildOrderLoadsAndHasTheNeighboursItMovesTo) {
     const IndexMoves moves = MovesOf(game);
     EXPECT_TRUE(!moves.forward || i + 1 < order.size()) << order[i] << " moves on to the next index, which is missing";
     EXPECT_TRUE(!moves.back || i > 0) << order[i] << " moves back to the previous index, which is missing";
+    // Buttons that open a scene by a name written in the scene.
+    for (SceneLink* link : game.findObjectsOfType<SceneLink>(true))
+      EXPECT_GE(game.buildIndexOf(link->SceneName), 0) << order[i] << " links to \"" << link->SceneName << "\"";
     engine::Prefs::use(nullptr);
   }
 }
@@ -105,8 +112,14 @@ TEST(LoadTargets, TheChainRunsSplashMenuSelectionsGameplay) {
   ASSERT_GE(order.size(), 5u);
   EXPECT_EQ(order.front(), "Splash");
   EXPECT_EQ(order[1], "02_MainMenu");
-  EXPECT_EQ(order.back(), "05_GamePlay");
-  EXPECT_EQ(order[order.size() - 2], "LevelSelection");
+  // The item store stands after the chain: nothing moves into it or out of it
+  // by build index.
+  const auto gameplay = std::find(order.begin(), order.end(), "05_GamePlay");
+  ASSERT_NE(gameplay, order.end());
+  EXPECT_EQ(std::vector<std::string>(gameplay + 1, order.end()), std::vector<std::string>{"ItemStore"});
+  EXPECT_EQ(*(gameplay - 1), "LevelSelection");
+  EXPECT_EQ(*(gameplay - 2), "VehicleSelection");
+  EXPECT_EQ(*(gameplay - 3), "ModeSelection");
 }
 
 }  // namespace

@@ -29,6 +29,18 @@ class RewardedTest : public AdsTest {
     run(1);
     return m;
   }
+  // Online, the own video never ready, the second network answering as told.
+  static MobAdsNetwork* AddServicesWithoutOwnVideo(engine::Engine& run, Answer network2) {
+    engine::ads::AdsConfig::global().reset();
+    answer("rewarded", Answer::Silent);
+    answer("network2_rewarded", network2, 0.2, 1);
+    run.service<engine::Application>().setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    auto root = std::make_unique<engine::GameObject>("AdServices");
+    auto* m = root->addComponent<MobAdsNetwork>();
+    root->createChild("SecondAdNetwork")->addComponent<engine::ads::SecondAdNetwork>();
+    run.addRoot(std::move(root));
+    return m;
+  }
 };
 
 TEST_F(RewardedTest, AReadyAdIsShownAndItsEventsCallTheReceiversOfThatRequest) {
@@ -173,14 +185,7 @@ TEST_F(RewardedTest, WithoutAReadyAdTheSecondNetworkGetsTheReceiversOfThePending
     for (Answer network2 : {Answer::Fill, Answer::Fail}) {
       SCOPED_TRACE(testing::Message() << c.revive << c.coins << c.time << (network2 == Answer::Fill ? " fill" : " fail"));
       engine::Engine run;
-      engine::ads::AdsConfig::global().reset();
-      answer("rewarded", Answer::Silent);
-      answer("network2_rewarded", network2, 0.2, 1);
-      run.service<engine::Application>().setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-      auto root = std::make_unique<engine::GameObject>("AdServices");
-      auto* m = root->addComponent<MobAdsNetwork>();
-      root->createChild("SecondAdNetwork")->addComponent<engine::ads::SecondAdNetwork>();
-      run.addRoot(std::move(root));
+      MobAdsNetwork* m = AddServicesWithoutOwnVideo(run, network2);
       Offers o = AddGameplay(run);
       for (int i = 0; i < 60; ++i) run.step(kFrame);
       o.gm->IsRewardedBtn = c.revive;
@@ -195,6 +200,38 @@ TEST_F(RewardedTest, WithoutAReadyAdTheSecondNetworkGetsTheReceiversOfThePending
         EXPECT_EQ(run.service<engine::ads::AdsSdk>().shownCount(Format::Network2Rewarded), 0);
       }
     }
+  }
+}
+
+// A screen that takes rewarded videos itself, such as the vehicle screen.
+struct RewardScreen : engine::Component {};
+
+TEST_F(RewardedTest, ALiveRewardScreenIsServedBeforeAnyOfferAndNotOnceItIsGone) {
+  for (Answer network2 : {Answer::Fill, Answer::Fail}) {
+    SCOPED_TRACE(network2 == Answer::Fill ? "fill" : "fail");
+    engine::Engine run;
+    MobAdsNetwork* m = AddServicesWithoutOwnVideo(run, network2);
+    Offers o = AddGameplay(run);
+    Receivers screen;
+    auto* screenObject = run.addRoot(std::make_unique<engine::GameObject>("VehicleScreen"));
+    MobAdsNetwork::rewardedScreen = {screenObject->addComponent<RewardScreen>(), screen.onSuccess(),
+                                     screen.onFailure()};
+    for (int i = 0; i < 60; ++i) run.step(kFrame);
+    o.gm->IsRewardedBtn = o.gm->IsRewardedBtn_DC = o.gm->IsRewardedBtn_T = true;
+    Receivers caller;
+    m->ShowRewardedAd(caller.onSuccess(), caller.onFailure());
+    for (int i = 0; i < 120; ++i) run.step(kFrame);
+    EXPECT_EQ(screen.success, network2 == Answer::Fill ? 1 : 0);
+    EXPECT_EQ(screen.failure, network2 == Answer::Fill ? 0 : 1);
+    EXPECT_EQ(o.outcome(), "none");
+    // The screen's scene is gone: the pending revive is served again.
+    run.destroy(screenObject);
+    run.step(kFrame);
+    m->ShowRewardedAd(caller.onSuccess(), caller.onFailure());
+    for (int i = 0; i < 120; ++i) run.step(kFrame);
+    EXPECT_EQ(o.outcome(), network2 == Answer::Fill ? "RewardSuccessfull" : "RewardFailed");
+    EXPECT_EQ(screen.success + screen.failure, 1);
+    EXPECT_EQ(caller.success + caller.failure, 0);
   }
 }
 
