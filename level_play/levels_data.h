@@ -39,12 +39,14 @@ struct TrackSetting {
   std::shared_ptr<engine::Texture> HillTexture;
   engine::Handle<engine::GameObject> skyDome;
   engine::Color fogColor;
+  float fogDensity = 0.005f;  // of the fog pass: 1 - exp(-density x metres)
 
   static void reflect(engine::TypeBuilder<TrackSetting>& r) {
     r.field("RoadTexture1", &TrackSetting::RoadTexture1)
         .field("RoadTexture2", &TrackSetting::RoadTexture2)
         .field("HillTexture", &TrackSetting::HillTexture)
         .field("skyDome", &TrackSetting::skyDome)
-        .field("fogColor", &TrackSetting::fogColor);
+        .field("fogColor", &TrackSetting::fogColor)
+        .field("fogDensity", &TrackSetting::fogDensity);
   }
 };

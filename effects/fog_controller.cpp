@@ -1,0 +1,30 @@
+#include "effects/fog_controller.h"
+
+#include "level_play/pref_keys.h"
+#include "platform/prefs/prefs.h"
+
+MS_REGISTER(FogController, 0);
+
+void FogController::start() {
+  switch (engine::Prefs::getInt(PrefKeys::Env)) {
+    case 1: environment = EnvironmentType::Dirt; break;
+    case 2: environment = EnvironmentType::Snow; break;
+    case 3: environment = EnvironmentType::Rain; break;
+    default: break;
+  }
+  onEnvSelect();
+}
+
+void FogController::onEnvSelect() {
+  // A scene with fewer entries than environments keeps its materials as they are.
+  const auto index = static_cast<size_t>(environment);
+  if (index >= TrackData.size()) return;
+  const TrackSetting& look = TrackData[index];
+  if (RoadMtl1) RoadMtl1->mainTexture = look.RoadTexture1;
+  if (RoadMtl2) RoadMtl2->mainTexture = look.RoadTexture2;
+  if (HillMtl) HillMtl->mainTexture = look.HillTexture;
+  if (FogShader* fog = Fog.get()) {
+    fog->_fogColor = look.fogColor;
+    if (fog->_mat) fog->_mat->setFloat("_FogDensity", look.fogDensity);
+  }
+}

@@ -1,0 +1,3 @@
+#include "rider_track/point.h"
+
+MS_REGISTER(Point, 0);

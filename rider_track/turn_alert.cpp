@@ -1,0 +1,3 @@
+#include "rider_track/turn_alert.h"
+
+MS_REGISTER(TurnAlert, 0);
