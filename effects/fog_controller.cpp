@@ -3,7 +3,8 @@
 #include "level_play/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
-MS_REGISTER(FogController, 0);
+// Dresses before the other starts, so whatever copies the shared materials sees the dressed ones.
+MS_REGISTER(FogController, -10);
 
 void FogController::start() {
   switch (engine::Prefs::getInt(PrefKeys::Env)) {
@@ -23,8 +24,9 @@ void FogController::onEnvSelect() {
   if (RoadMtl1) RoadMtl1->mainTexture = look.RoadTexture1;
   if (RoadMtl2) RoadMtl2->mainTexture = look.RoadTexture2;
   if (HillMtl) HillMtl->mainTexture = look.HillTexture;
-  if (FogShader* fog = Fog.get()) {
-    fog->_fogColor = look.fogColor;
-    if (fog->_mat) fog->_mat->setFloat("_FogDensity", look.fogDensity);
-  }
+  for (const auto& f : Fog)
+    if (FogShader* fog = f.get()) {
+      fog->_fogColor = look.fogColor;
+      if (fog->_mat) fog->_mat->setFloat("_FogDensity", look.fogDensity);
+    }
 }

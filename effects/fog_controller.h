@@ -12,8 +12,8 @@
 
 // Dresses the scene's shared road and hill materials for the environment that
 // "Env" chose (1 dirt, 2 snow, 3 rain; anything else keeps `environment`), from
-// that environment's entry of TrackData. With `Fog` set, that camera's fog pass
-// takes the entry's fog colour and density too.
+// that environment's entry of TrackData; the fog passes listed in `Fog` take the
+// entry's fog colour and density. Materials left unset are not touched.
 class FogController : public engine::Component {
  public:
   EnvironmentType environment = EnvironmentType::Dirt;
@@ -21,7 +21,7 @@ class FogController : public engine::Component {
   std::shared_ptr<engine::Material> RoadMtl2;
   std::shared_ptr<engine::Material> HillMtl;
   std::vector<TrackSetting> TrackData;
-  engine::Handle<FogShader> Fog;
+  std::vector<engine::Handle<FogShader>> Fog;
 
   void start() override;
 

@@ -7,6 +7,7 @@
 #include "level_play/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/image_effect.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/gfx/particle_system.h"
 #include "platform/gfx/render_settings.h"
@@ -311,6 +312,7 @@ void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
     auto tiled = GroundMaterial->clone();
     tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, 2 * kGroundMargin / 8};
     ground->getComponent<engine::MeshRenderer>()->materials = {tiled};
+    groundCopies_.push_back(tiled);
   }
 }
 
@@ -324,6 +326,7 @@ GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const TrackLayout
     cp->tag = "CP";
     AddTrigger(*cp, width + 2);
     AddGate(*cp, CheckpointMaterial, width);
+    Decorate(CheckpointDecor, *cp);
     container->addChild(std::move(cp));
   }
   return container;
@@ -398,6 +401,7 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
   BuildGround(*root, layout);
   b.checkpoints = BuildCheckpoints(*root, layout);
   BuildCoins(*root, layout);
+  BuildTurnSigns(*root, layout);
 
   auto start = OnTrack("StartPoint", layout, layout.Start, SpawnLift);
   AddGate(*start, StartMaterial, kTrackWidth);
@@ -406,6 +410,7 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
   auto finish = OnTrack("FinishPoint", layout, layout.Finish, SpawnLift);
   finish->setActive(false);
   AddGate(*finish, FinishMaterial, kTrackWidth + 1);
+  Decorate(FinishDecor, *finish);
   b.finish = root->addChild(std::move(finish));
 
   auto line = OnTrack("FinishLine", layout, layout.Finish + 1, SpawnLift);
@@ -424,6 +429,7 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
   cam->transform().setLocalPosition(finishPoint + Vec3{9, 4, 9});
   cam->transform().lookAt(finishPoint);
   cam->addComponent<engine::Camera>()->depth = 2;
+  if (FogMaterial) cam->addComponent<engine::ImageEffect>()->material = FogMaterial;
   b.finishCam = root->addChild(std::move(cam));
 
   if (!level.Tasks.empty()) BuildTasks(*root, level, layout);
@@ -456,9 +462,40 @@ void LevelBuilder::FillController(const std::vector<Built>& built) {
 }
 
 void LevelBuilder::start() {
+  // Whatever dressed the shared ground since the build (the environment, at the
+  // start of the scene) reaches the tiled copies too.
+  for (auto& copy : groundCopies_)
+    if (GroundMaterial) copy->mainTexture = GroundMaterial->mainTexture;
   // By now the controller has settled which level is played.
   gameManager* gm = Controller.get();
-  if (!StartFx || !gm || gm->StoredMode() != Mode || gm->AllLevelsData.empty()) return;
-  if (GameObject* gate = gm->CurrentLevel().StartPointContainer.get())
+  if (!gm || gm->StoredMode() != Mode || gm->AllLevelsData.empty()) return;
+  if (GameObject* gate = gm->CurrentLevel().StartPointContainer.get(); gate && StartFx)
     StartFx->transform().setPosition(gate->transform().position());
+  if (GameObject* gate = gm->CurrentLevel().FinishPointContainer.get(); gate && FinishFx)
+    FinishFx->transform().setPosition(gate->transform().position());
+}
+
+void LevelBuilder::Decorate(const engine::Handle<GameObject>& decor, GameObject& parent, const Vec3& local) {
+  const GameObject* original = decor.get();
+  if (!original) return;
+  // The scene keeps the original hidden; every copy shows.
+  GameObject* copy = engine().instantiate(*original, &parent);
+  copy->name = original->name;
+  copy->transform().setLocalPosition(original->transform().localPosition() + local);
+  copy->transform().setLocalRotation(original->transform().localRotation());
+  copy->setActive(true);
+}
+
+void LevelBuilder::BuildTurnSigns(GameObject& parent, const TrackLayout& layout) {
+  if (!TurnDecor) return;
+  GameObject* signs = parent.createChild("TurnSigns");
+  for (size_t k = 0; k < layout.Turns.size(); ++k) {
+    const TrackTurn& turn = layout.Turns[k];
+    const float along = std::max(turn.From - 12, layout.Start);
+    const TrackPiece* road = layout.RoadAt(along);
+    // On the outside of the bend, where the rider looks.
+    const float side = turn.Degrees > 0 ? -1.0f : 1.0f;
+    GameObject* place = signs->addChild(OnTrack(Numbered("Turn", k), layout, along, 0));
+    Decorate(TurnDecor, *place, {side * ((road ? road->Width : kTrackWidth) / 2 + 1.5f), 0, 0});
+  }
 }

@@ -52,6 +52,13 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Material> CoinMaterial;  // the same in every environment: the scene's
   engine::Handle<engine::AudioSource> CoinSound;
   engine::Handle<engine::GameObject> StartFx;  // moved to the start gate of the level to be played
+  engine::Handle<engine::GameObject> FinishFx;  // and this to its finish gate
+  // Scene objects copied onto every level, so new levels wear them too: into each
+  // checkpoint gate, into the finish gate, and beside the road ahead of each bend.
+  engine::Handle<engine::GameObject> CheckpointDecor;
+  engine::Handle<engine::GameObject> FinishDecor;
+  engine::Handle<engine::GameObject> TurnDecor;
+  std::shared_ptr<engine::Material> FogMaterial;  // the full-screen fog pass of the finish cameras
   std::vector<LevelDescription> Levels;
 
   static constexpr float kGroundMargin = 100;  // of ground around the track, metres
@@ -89,6 +96,11 @@ class LevelBuilder : public engine::Component {
         .field("CoinMaterial", &LevelBuilder::CoinMaterial)
         .field("CoinSound", &LevelBuilder::CoinSound)
         .field("StartFx", &LevelBuilder::StartFx)
+        .field("FinishFx", &LevelBuilder::FinishFx)
+        .field("CheckpointDecor", &LevelBuilder::CheckpointDecor)
+        .field("FinishDecor", &LevelBuilder::FinishDecor)
+        .field("TurnDecor", &LevelBuilder::TurnDecor)
+        .field("FogMaterial", &LevelBuilder::FogMaterial)
         .field("Levels", &LevelBuilder::Levels);
   }
 
@@ -129,9 +141,14 @@ class LevelBuilder : public engine::Component {
   void AddBox(engine::GameObject& go, const std::shared_ptr<engine::Material>& material, bool solid);
   void AddGate(engine::GameObject& go, const std::shared_ptr<engine::Material>& material, float width);
   void AddTrigger(engine::GameObject& go, float width);
+  // A shown copy of a decoration under `parent`, moved by `local` from where it stands.
+  void Decorate(const engine::Handle<engine::GameObject>& decor, engine::GameObject& parent,
+                const engine::Vec3& local = {});
+  void BuildTurnSigns(engine::GameObject& parent, const TrackLayout& layout);
 
   std::shared_ptr<engine::Mesh> box_;
   std::shared_ptr<engine::Mesh> coin_;
   bool built_ = false;
   std::vector<Built> levels_;
+  std::vector<std::shared_ptr<engine::Material>> groundCopies_;
 };

@@ -53,7 +53,7 @@ class Environment : public ::testing::Test {
     cam->addComponent<engine::Camera>();
     auto* fog = cam->addComponent<FogShader>();
     fog->_mat = std::make_shared<Material>();
-    fc->Fog = fog;
+    fc->Fog = {fog};
     // Two roads share one material: both change.
     auto* a = e.createObject("RoadA")->addComponent<engine::MeshRenderer>();
     auto* b = e.createObject("RoadB")->addComponent<engine::MeshRenderer>();

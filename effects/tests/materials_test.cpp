@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/light.h"
+#include "platform/gfx/render_settings.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/gfx/skinned_mesh_renderer.h"
 #include "platform/gfx/sprite_renderer.h"
@@ -254,8 +255,10 @@ TEST_F(Materials, FogShaderAsksForDepthAndFeedsItsColourEveryFrame) {
   auto* fog = cam->addComponent<FogShader>();
   fog->_mat = std::make_shared<Material>();
   fog->_fogColor = {0.9f, 0.8f, 0.7f, 1};
+  e.service<engine::RenderSettings>().fog = true;
   e.step(kFrame);
   EXPECT_TRUE(camera->depthTexture);
+  EXPECT_FALSE(e.service<engine::RenderSettings>().fog);
   EXPECT_EQ(fog->effectMaterial(), fog->_mat);
   ExpectColor(fog->_mat->getColor("_FogColor"), fog->_fogColor, 0);
   fog->_fogColor = {0.1f, 0.2f, 0.3f, 1};
