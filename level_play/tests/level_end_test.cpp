@@ -280,6 +280,23 @@ TEST(LevelComplete, RewardOnTheLastLevelPlaysTheLastLevelAgainInsteadOfPastTheLi
   EXPECT_TRUE(g.level(0, 19)->activeSelf());
 }
 
+TEST(LevelEnd, AMenuTargetOutsideTheBuildOrderLeavesTheDialogUsable) {
+  Gameplay g;
+  StartLevel(g, 2);
+  Complete(g);
+  g.engine().setBuildOrder({"05_GamePlay"});
+  const int loads = g.engine().sceneLoadCount();
+  g.gm().Menu();
+  EXPECT_TRUE(g.gm().Loading->activeSelf());
+  g.Run(7.1);
+  EXPECT_EQ(g.engine().sceneLoadCount(), loads);
+  EXPECT_FALSE(g.gm().Loading->activeSelf());
+  EXPECT_EQ(engine::Log::count("scene \"02_MainMenu\" is not in the build order"), 1);
+  g.gm().Next();
+  g.Run(7.1);
+  EXPECT_EQ(g.engine().sceneLoadCount(), loads + 1);
+}
+
 TEST(ScoreCount, CountsUpToItsTargetAndResumesWhenTheTargetIsRaised) {
   Gameplay g;
   StartLevel(g, 1);
