@@ -1,6 +1,6 @@
 #include "ads/mob_ads_network.h"
 
-#include "level_play/game_manager.h"
+#include "ads/offer_screen.h"
 #include "platform/ads_sdk/app_open_ad_manager.h"
 #include "platform/ads_sdk/second_ad_network.h"
 #include "platform/app/application.h"
@@ -62,11 +62,7 @@ void MobAdsNetwork::reflect(engine::TypeBuilder<MobAdsNetwork>& r) {
       .op("HideNativeAd", &MobAdsNetwork::HideNativeAd);
 }
 
-bool MobAdsNetwork::online() const {
-  auto r = engine().service<engine::Application>().internetReachability();
-  return r == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-         r == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-}
+bool MobAdsNetwork::online() const { return engine().service<engine::Application>().online(); }
 
 // ---------------------------------------------------------------- start-up
 
@@ -91,7 +87,7 @@ void MobAdsNetwork::start() {
 
 void MobAdsNetwork::InitializeAds() {
   if (initialized) return;
-  if (engine().service<engine::Application>().internetReachability() != engine::NetworkReachability::NotReachable) {
+  if (online()) {
     engine::Handle<MobAdsNetwork> self(this);
     AdsSdk& sdk = engine().service<AdsSdk>();
     sdk.initialize([self] {
@@ -333,22 +329,18 @@ void MobAdsNetwork::ShowFallbackRewardedVideo() {
   if (rewardedScreen.screen) {
     ok = rewardedScreen.success;
     fail = rewardedScreen.failure;
-  } else if (gameManager* gm = gameManager::instance.get()) {
-    engine::Handle<gameManager> h(gm);
-    auto bind = [h](void (gameManager::*fn)()) {
-      return [h, fn] {
-        if (gameManager* g = h.get()) (g->*fn)();
+  } else if (OfferScreen* screen = OfferScreen::current.get()) {
+    using Offer = OfferScreen::Offer;
+    for (Offer offer : {Offer::Revive, Offer::DoubleCoins, Offer::ExtraTime}) {
+      if (!screen->OfferPending(offer)) continue;
+      engine::Handle<OfferScreen> h = OfferScreen::current;
+      ok = [h, offer] {
+        if (OfferScreen* s = h.get()) s->OfferRewarded(offer);
       };
-    };
-    if (gm->IsRewardedBtn) {
-      ok = bind(&gameManager::RewardSuccessfull);
-      fail = bind(&gameManager::RewardFailed);
-    } else if (gm->IsRewardedBtn_DC) {
-      ok = bind(&gameManager::RewardSuccessfull_DC);
-      fail = bind(&gameManager::RewardFailed_DC);
-    } else if (gm->IsRewardedBtn_T) {
-      ok = bind(&gameManager::RewardSuccessfull_T);
-      fail = bind(&gameManager::RewardFailed_T);
+      fail = [h, offer] {
+        if (OfferScreen* s = h.get()) s->OfferFailed(offer);
+      };
+      break;
     }
   }
   if (!ok) return;

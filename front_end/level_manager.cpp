@@ -2,7 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "front_end/sounds_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -109,10 +109,7 @@ engine::Sequence levelManager::LoadingWait(std::string SceneName, float TimeToLo
 }
 
 void levelManager::SetLoadingText() {
-  const auto reach = engine().service<engine::Application>().internetReachability();
-  const bool online = reach == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-                      reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-  if (!online || !LoadingTitile) return;
+  if (!engine().service<engine::Application>().online() || !LoadingTitile) return;
   LoadingTitile->sprite = LoadingAd;
   LoadingTitile->setNativeSize();
 }

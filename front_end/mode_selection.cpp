@@ -4,7 +4,7 @@
 
 #include "front_end/button_pulse.h"
 #include "front_end/sounds_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"

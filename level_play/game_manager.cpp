@@ -8,7 +8,7 @@
 #include "front_end/rate_us.h"
 #include "front_end/sounds_manager.h"
 #include "level_play/level_builder.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -28,12 +28,6 @@ const bool kGameStatusNames [[maybe_unused]] = engine::registerEnum<GameStatus>(
 
 constexpr int kLastLevelIndex = 18;  // completing an index above this shows the final-level dialog
 constexpr float kLoadingWait = 5;
-
-bool Online(engine::Engine& e) {
-  auto r = e.service<engine::Application>().internetReachability();
-  return r == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-         r == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-}
 
 // Length in bytes of the UTF-8 character starting with `lead`.
 size_t Utf8Length(unsigned char lead) {
@@ -178,6 +172,8 @@ void gameManager::awake() {
   LevelNumber = played;
   if (LevelCountTxt) LevelCountTxt->text = std::to_string(moved ? LevelNumber + 1 : stored);
   if (!instance) instance = this;
+  if (!LevelFlow::current) LevelFlow::current = this;
+  if (!OfferScreen::current) OfferScreen::current = this;
 }
 
 void gameManager::start() {
@@ -424,7 +420,7 @@ engine::Sequence gameManager::MissionFailed() {
   engine().time().timeScale = 1;
   if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::LevelFail);
   SetActive(hud, false);
-  if (!ControlHuds.empty() && ControlHuds[0]) ControlHuds[0]->setEnabled(false);
+  DisableFirstControls();
   co_await engine::wait(2);
 
   engine().service<engine::Audio>().setListenerVolume(0);
@@ -537,7 +533,7 @@ void gameManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
 
 engine::Sequence gameManager::LoadingWait(std::string SceneName, float TimeToLoad) {
   SetActive(Loading, true);
-  if (Online(engine()) && LoadingTitile) {
+  if (engine().service<engine::Application>().online() && LoadingTitile) {
     LoadingTitile->sprite = LoadingAd;
     LoadingTitile->setNativeSize();
   }
@@ -581,6 +577,18 @@ void gameManager::SetPlayerAudio(bool on) {
 void gameManager::SetPlayerKinematic(bool on) {
   if (Player)
     if (auto* rb = Player->getComponent<engine::Rigidbody>()) rb->isKinematic = on;
+}
+
+void gameManager::ShowHud(bool on) {
+  if (hud) hud->setActive(on);
+}
+
+void gameManager::DisableFirstControls() {
+  if (!ControlHuds.empty() && ControlHuds[0]) ControlHuds[0]->setEnabled(false);
+}
+
+void gameManager::PlayLastCheckpointSound() {
+  if (LastCPSFX) LastCPSFX->play();
 }
 
 LevelsData& gameManager::CurrentLevel() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/offer_screen.h"
 #include "level_play/levels_data.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "rider_track/level_flow.h"
 
 class RayCast;
 
@@ -21,7 +23,8 @@ enum class GameStatus { Start = 0, GamePlaying = 1, Pause = 2, GameOver = 3, Lev
 
 // The gameplay scene's controller: picks the level, owns the status machine, the
 // HUD, the level timer, pause, and the level's end (completion, failure, loading).
-class gameManager : public engine::Component {
+// The rider's side reaches it as the LevelFlow, the ad manager as the OfferScreen.
+class gameManager : public engine::Component, public LevelFlow, public OfferScreen {
  public:
   GameStatus gameStatus = GameStatus::Start;
   engine::Handle<engine::Text> gamePlayTime;
@@ -99,10 +102,10 @@ class gameManager : public engine::Component {
   void update() override;
 
   // Called by the rider tracker, the level triggers and the revive countdown.
-  void OnLevelComplete();
-  void OnLevelFail();
+  void OnLevelComplete() override;
+  void OnLevelFail() override;
   void OnLevelFailUnscaled();
-  void OnRevivePopup();
+  void OnRevivePopup() override;
   void OnRevivePopup_T();
   void OnCoinsCount(int Count);
   void OnCoinPickAtCheckPoint();
@@ -157,6 +160,19 @@ class gameManager : public engine::Component {
   LevelsData& CurrentLevel();
   // "SceneNumber", or the nearest mode the scene has.
   int StoredMode() const;
+
+  // LevelFlow
+  int PlayedLevel() const override { return LevelNumber; }
+  bool LevelFinished() const override { return gameStatus == GameStatus::LevelComplete || IsCompleted; }
+  engine::GameObject* PlayerObject() const override { return Player.get(); }
+  engine::GameObject* LevelSpawn() override { return CurrentLevel().LevelsPosition.get(); }
+  void ShowHud(bool on) override;
+  void DisableFirstControls() override;
+  void PlayLastCheckpointSound() override;
+  // OfferScreen
+  bool OfferPending(Offer offer) const override;
+  void OfferRewarded(Offer offer) override;
+  void OfferFailed(Offer offer) override;
 
   static void reflect(engine::TypeBuilder<gameManager>& r);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "level_play/game_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/image_effect.h"

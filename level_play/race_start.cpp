@@ -17,8 +17,8 @@ constexpr float kPopSeconds = 0.5f;
 
 void RaceStart::start() {
   if (gameManager* gm = gameManager::instance.get()) {
-    if (!gm->ControlHuds.empty() && gm->ControlHuds[0]) gm->ControlHuds[0]->setEnabled(false);
-    if (gm->hud) gm->hud->setActive(false);
+    gm->DisableFirstControls();
+    gm->ShowHud(false);
   }
   Pop(Three, 1, kStartDelay, [this] {
     if (Fire) Fire->setActive(true);

@@ -3,7 +3,7 @@
 // its no-internet notice.
 #include "ads/mob_ads_network.h"
 #include "level_play/game_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "level_play/score_count.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
@@ -15,12 +15,6 @@ namespace {
 constexpr int kDoubleCoinsCounter = 200;  // what the counter shows after the reward
 constexpr float kExtraTime = 60;
 
-bool Online(engine::Engine& e) {
-  auto r = e.service<engine::Application>().internetReachability();
-  return r == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-         r == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-}
-
 }  // namespace
 
 void gameManager::RequestRewardedVideo(bool& flag, const engine::Handle<engine::GameObject>& permission,
@@ -29,7 +23,7 @@ void gameManager::RequestRewardedVideo(bool& flag, const engine::Handle<engine::
   flag = true;
   // Without an ad manager nobody would ever answer the request: treat it as no
   // connection instead of leaving the permission dialog waiting forever.
-  if (Online(engine()) && MobAdsNetwork::instance) {
+  if (engine().service<engine::Application>().online() && MobAdsNetwork::instance) {
     // The answer comes frames later, possibly after this scene is gone.
     engine::Handle<gameManager> self(this);
     auto call = [self](void (gameManager::*op)()) {
@@ -218,4 +212,31 @@ void gameManager::AdReward_DC() {
   SetActive(PermissionForAd_DC, false);
   SetActive(WatchVideoBtn_DC, false);
   PrefKeys::AddCash(CoinsPicked + 100LL);
+}
+
+// ---------------------------------------------------------------- the ad manager's fallback
+
+bool gameManager::OfferPending(Offer offer) const {
+  switch (offer) {
+    case Offer::Revive: return IsRewardedBtn;
+    case Offer::DoubleCoins: return IsRewardedBtn_DC;
+    case Offer::ExtraTime: return IsRewardedBtn_T;
+  }
+  return false;
+}
+
+void gameManager::OfferRewarded(Offer offer) {
+  switch (offer) {
+    case Offer::Revive: RewardSuccessfull(); break;
+    case Offer::DoubleCoins: RewardSuccessfull_DC(); break;
+    case Offer::ExtraTime: RewardSuccessfull_T(); break;
+  }
+}
+
+void gameManager::OfferFailed(Offer offer) {
+  switch (offer) {
+    case Offer::Revive: RewardFailed(); break;
+    case Offer::DoubleCoins: RewardFailed_DC(); break;
+    case Offer::ExtraTime: RewardFailed_T(); break;
+  }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "level_play/game_manager.h"
 #include "platform/core/engine.h"
+#include "rider_track/level_flow.h"
 
 MS_REGISTER(AILook, 0);
 
@@ -33,7 +33,7 @@ void TurnTowards(engine::Transform& t, const engine::Vec3& target, float fractio
 }
 
 void AILook::start() {
-  if (gameManager* gm = gameManager::instance.get()) target = gm->Player;
+  if (LevelFlow* flow = LevelFlow::current.get()) target = flow->PlayerObject();
 }
 
 void AILook::fixedUpdate() {

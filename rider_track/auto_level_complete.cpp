@@ -1,6 +1,6 @@
 #include "rider_track/auto_level_complete.h"
 
-#include "level_play/game_manager.h"
+#include "rider_track/level_flow.h"
 
 MS_REGISTER(AutoLevelComplete, 0);
 
@@ -8,5 +8,5 @@ void AutoLevelComplete::onEnable() { startSequence(CompleteAfterDelay()); }
 
 engine::Sequence AutoLevelComplete::CompleteAfterDelay() {
   co_await engine::wait(Delay);
-  if (gameManager::instance) gameManager::instance->OnLevelComplete();
+  if (LevelFlow* flow = LevelFlow::current.get()) flow->OnLevelComplete();
 }

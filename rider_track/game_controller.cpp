@@ -1,8 +1,8 @@
 #include "rider_track/game_controller.h"
 
-#include "level_play/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "rider_track/level_flow.h"
 #include "rider_track/task_controller.h"
 
 MS_REGISTER(GameController, 0);
@@ -18,11 +18,11 @@ void GameController::onTriggerEnter(const engine::Contact& contact) {
   }
   if (contact.name == "LevelComplete") {
     hide();
-    if (gameManager::instance) gameManager::instance->OnLevelComplete();
+    if (LevelFlow* flow = LevelFlow::current.get()) flow->OnLevelComplete();
     engine::Log::info("LevelCOmpleted");
   }
   if (contact.name == "LevelFail") {
     hide();
-    if (gameManager::instance) gameManager::instance->OnLevelFail();
+    if (LevelFlow* flow = LevelFlow::current.get()) flow->OnLevelFail();
   }
 }

@@ -1,10 +1,10 @@
 #include "rider_track/ray_cast.h"
 
-#include "level_play/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "rider_track/level_flow.h"
 
 MS_REGISTER(RayCast, 0);
 
@@ -23,8 +23,7 @@ void RayCast::start() {
     for (auto& child : Cp_Container->children()) Cp.emplace_back(child.get());
   for (auto& cp : Cp) SetActive(cp, false);
   if (CP_Num >= 0 && CP_Num < static_cast<int>(Cp.size())) SetActive(Cp[static_cast<size_t>(CP_Num)], true);
-  if (gameManager* gm = gameManager::instance.get())
-    if (!gm->ControlHuds.empty() && gm->ControlHuds[0]) gm->ControlHuds[0]->setEnabled(false);
+  if (LevelFlow* flow = LevelFlow::current.get()) flow->DisableFirstControls();
   bikeAnimation = gameObject()->getComponentInChildren<engine::Rider>();
 }
 
@@ -33,8 +32,8 @@ void RayCast::fixedUpdate() {
   const engine::Vec3 down = -transform().up();
   if (!RaceStarted) return;
   // Past the finish a fall only spoils the dialog: it no longer costs a heart.
-  if (gameManager* gm = gameManager::instance.get())
-    if (gm->gameStatus == GameStatus::LevelComplete || gm->IsCompleted) return;
+  if (LevelFlow* flow = LevelFlow::current.get())
+    if (flow->LevelFinished()) return;
 
   engine::RaycastHit hit;
   if (!engine().service<engine::Physics>().raycast(transform().position(), down, Range, hit)) return;
@@ -64,7 +63,7 @@ void RayCast::Crash() {
   } else if (HealthCounter == 1) {
     once = true;
     if (bikeAnimation) bikeAnimation->lava();
-    if (gameManager* gm = gameManager::instance.get()) gm->OnRevivePopup();
+    if (LevelFlow* flow = LevelFlow::current.get()) flow->OnRevivePopup();
   }
 }
 
@@ -92,8 +91,7 @@ void RayCast::onTriggerEnter(const engine::Contact& contact) {
     if (CP_Num == static_cast<int>(Cp.size())) {
       SetActive(FinalPoint, true);
       SetActive(StartPoint, false);
-      if (gameManager* gm = gameManager::instance.get())
-        if (gm->LastCPSFX) gm->LastCPSFX->play();
+      if (LevelFlow* flow = LevelFlow::current.get()) flow->PlayLastCheckpointSound();
       engine::Log::info("Level Complete");
     } else {
       SetActive(Cp[static_cast<size_t>(CP_Num)], true);
@@ -106,7 +104,7 @@ void RayCast::onTriggerEnter(const engine::Contact& contact) {
   if (contact.tag == "Finish") {
     engine().time().timeScale = 0.25;
     if (contact.other && contact.other->childCount() > 0) contact.other->child(0)->setActive(true);
-    if (gameManager* gm = gameManager::instance.get()) gm->OnLevelComplete();
+    if (LevelFlow* flow = LevelFlow::current.get()) flow->OnLevelComplete();
     if (Control) {
       Control->acceptsInput = false;
       Control->brake = true;
@@ -143,9 +141,9 @@ void RayCast::PlaceAtLastCheckpoint() {
   engine::GameObject* point = nullptr;
   if (CP_Num >= 1 && CP_Num <= static_cast<int>(Cp.size())) {
     point = Cp[static_cast<size_t>(CP_Num - 1)].get();
-  } else if (gameManager* gm = gameManager::instance.get()) {
+  } else if (LevelFlow* flow = LevelFlow::current.get()) {
     // Nothing passed yet: back where the level put the rider.
-    point = gm->CurrentLevel().LevelsPosition.get();
+    point = flow->LevelSpawn();
   }
   if (!point) return;
   transform().setPosition(point->transform().position());
@@ -157,6 +155,5 @@ void RayCast::SetActive(const engine::Handle<engine::GameObject>& go, bool on) {
 }
 
 void RayCast::SetHud(bool on) {
-  if (gameManager* gm = gameManager::instance.get())
-    if (gm->hud) gm->hud->setActive(on);
+  if (LevelFlow* flow = LevelFlow::current.get()) flow->ShowHud(on);
 }

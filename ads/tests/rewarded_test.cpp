@@ -2,7 +2,7 @@
 // interstitial, through the engine loop and the simulated SDK.
 #include "ads/tests/ads_fixture.h"
 #include "level_play/game_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 
 namespace ads_test {
 namespace {

@@ -1,7 +1,7 @@
 // The three rewarded offers on the gameplay controller, with the kept ad manager
 // and the second network answering through the simulated SDK.
 #include "ads/mob_ads_network.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "level_play/tests/gameplay_fixture.h"
 #include "platform/ads_sdk/ads_sdk.h"
 #include "platform/ads_sdk/second_ad_network.h"

@@ -77,6 +77,12 @@ NetworkReachability Application::internetReachability() const {
   return reachabilityOverride_ ? *reachabilityOverride_ : detectReachability();
 }
 
+bool Application::online() const {
+  const NetworkReachability r = internetReachability();
+  return r == NetworkReachability::ReachableViaCarrierDataNetwork ||
+         r == NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
 void Application::vibrate() {
   ++vibrations_;
   if (vibrator_) vibrator_();

@@ -50,6 +50,9 @@ class Application : public Service {
   NetworkReachability internetReachability() const;
   void setReachabilityOverride(std::optional<NetworkReachability> r) { reachabilityOverride_ = r; }
   std::optional<NetworkReachability> reachabilityOverride() const { return reachabilityOverride_; }
+  // The device counts as online when the internet is reachable through the
+  // carrier's data network or a local area network.
+  bool online() const;
 
   bool keepScreenAwake() const { return keepScreenAwake_; }
   void setKeepScreenAwake(bool on) { keepScreenAwake_ = on; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -36,6 +37,11 @@ class Handle {
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(T* target) : life_(target ? target->life() : nullptr), ptr_(target) {}
+  // To an interface (not itself an object) that an object implements: it reads
+  // absent with that object.
+  template <class U>
+    requires(!std::is_base_of_v<Object, T> && std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>)
+  Handle(U* target) : life_(target ? target->life() : nullptr), ptr_(target) {}
 
   T* get() const { return life_ && life_->target ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

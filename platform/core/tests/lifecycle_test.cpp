@@ -139,6 +139,27 @@ TEST_F(Lifecycle, DestroyMarksAtOnceAndFreesAtFrameEndChildrenFirst) {
   EXPECT_TRUE(engine.sceneRoots().empty());
 }
 
+// An interface a component implements, reached without knowing the component.
+struct Greeter {
+  virtual std::string greet() const = 0;
+
+ protected:
+  ~Greeter() = default;
+};
+struct Host : engine::Component, Greeter {
+  std::string greet() const override { return "hi"; }
+};
+
+TEST_F(Lifecycle, AHandleToAnInterfaceReadsAbsentWithItsComponent) {
+  GameObject* go = engine.createObject("G");
+  Handle<Greeter> greeter(go->addComponent<Host>());
+  ASSERT_TRUE(greeter.present());
+  EXPECT_EQ(greeter->greet(), "hi");
+  engine.destroy(go);
+  EXPECT_FALSE(greeter.present());
+  EXPECT_EQ(greeter.get(), nullptr);
+}
+
 TEST_F(Lifecycle, ComponentDestroyedEarlierInAFrameGetsNoFrameStep) {
   struct Killer : engine::Component {
     engine::Component* victim = nullptr;
