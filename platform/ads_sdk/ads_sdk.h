@@ -249,6 +249,7 @@ struct FullScreenAd {
 // The per-run SDK: initialisation, the answer queue and the full-screen slot.
 class AdsSdk : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::AdsSdk;
   explicit AdsSdk(Engine& e);
   ~AdsSdk() override;
   static AdsSdk& get();  // the current run's SDK

@@ -23,6 +23,7 @@ constexpr int kPlatformDesktopLinux = 13;
 // requests are recorded; the desktop face plugs in the real openers.
 class Application : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::Application;
   using UrlOpener = std::function<void(const std::string& url)>;
   using Vibrator = std::function<void()>;
 

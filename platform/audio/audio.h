@@ -26,6 +26,7 @@ struct AudioVoice {
 // every playing source along on real time (the time scale never slows sound).
 class Audio : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::Audio;
   explicit Audio(Engine& e);
 
   float listenerVolume() const { return listenerVolume_; }

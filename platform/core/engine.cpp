@@ -28,6 +28,7 @@ Engine::~Engine() {
   sceneRoots_.clear();
   keptRoots_.clear();
   running_.clear();
+  serviceOrder_.clear();
   while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previous_;
 }
@@ -45,19 +46,25 @@ void Engine::step(double realDt) {
   time_.time += dt;
   ++time_.frameCount;
 
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->beginFrame();
+  eachService([](Service& s) { s.beginFrame(); });
   startPass();
   physicsPass(dt);
   startPass();
   updatePass();
   scheduler_.run();
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->lateFrame(time_.deltaTime, realDt);
+  eachService([&](Service& s) { s.lateFrame(time_.deltaTime, realDt); });
   flushDestroys();
   if (scenePending_) {
     scenePending_ = false;
     performLoad(pendingScene_);
   }
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame();
+  eachService([](Service& s) { s.endFrame(); });
+}
+
+void Engine::addToServiceOrder(Service& s) {
+  auto at = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), s.order(),
+                             [](ServiceOrder o, const Service* other) { return o < other->order(); });
+  serviceOrder_.insert(at, &s);
 }
 
 void Engine::startPass() {
@@ -88,7 +95,7 @@ void Engine::physicsPass(double scaledDt) {
     std::vector<Component*> snapshot = running_;
     for (Component* c : snapshot)
       if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->fixedUpdate();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->physicsStep(fixed);
+    eachService([fixed](Service& s) { s.physicsStep(fixed); });
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDt;
   }
@@ -515,7 +522,7 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadScene() {
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->sceneUnloading();
+  eachService([](Service& s) { s.sceneUnloading(); });
   for (auto& r : sceneRoots_)
     if (!r->destroyed_) {
       markDestroyed(*r);

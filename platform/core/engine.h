@@ -94,9 +94,15 @@ class Engine {
       const Service& ref = *s;
       if (typeid(ref) == typeid(S)) return static_cast<S&>(*s);
     }
-    services_.push_back(std::make_unique<S>(*this));
-    return static_cast<S&>(*services_.back());
+    auto made = std::make_unique<S>(*this);
+    made->order_ = S::kOrder;
+    S& service = *made;
+    services_.push_back(std::move(made));
+    addToServiceOrder(service);
+    return service;
   }
+  // The services in the order their frame hooks run.
+  const std::vector<Service*>& servicesInOrder() const { return serviceOrder_; }
   template <class S>
   S* findService() const {
     for (auto& s : services_) {
@@ -172,7 +178,15 @@ class Engine {
   int sceneLoads_ = 0;
   int sceneLoadFailures_ = 0;
 
-  std::vector<std::unique_ptr<Service>> services_;
+  std::vector<std::unique_ptr<Service>> services_;  // in creation order, which they are destroyed against
+  std::vector<Service*> serviceOrder_;               // by ServiceOrder
+  void addToServiceOrder(Service& s);
+  // Visits the services present when it began, so one made during a hook waits a frame.
+  template <class F>
+  void eachService(F hook) {
+    const std::vector<Service*> present = serviceOrder_;
+    for (Service* s : present) hook(*s);
+  }
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> perRun_;
   bool quitRequested_ = false;
   bool tearingDown_ = false;

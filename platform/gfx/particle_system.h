@@ -105,6 +105,7 @@ class ParticleSystem : public Component {
 // Advances every enabled particle system after the frame step, on scaled time.
 class ParticleClock : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::ParticleClock;
   explicit ParticleClock(Engine& e) : Service(e) {}
   void add(ParticleSystem* system);
   void lateFrame(double scaledDt, double realDt) override;

@@ -9,6 +9,7 @@ namespace engine {
 // objects. Get it with engine.service<RenderSettings>().
 class RenderSettings : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::RenderSettings;
   explicit RenderSettings(Engine& e) : Service(e) {}
 
   Color ambientColor{0.21f, 0.23f, 0.26f, 1};

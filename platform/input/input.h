@@ -45,6 +45,7 @@ constexpr int kControlSourceQa = 2;
 // fed before one frame are still seen as down in one frame and up in the next.
 class Input : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::Input;
   explicit Input(Engine& e);
 
   void beginFrame() override;

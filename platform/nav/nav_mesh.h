@@ -22,6 +22,7 @@ struct NavMeshSettings {
 // other one is an obstacle. A scene change drops it.
 class Navigation : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::Navigation;
   explicit Navigation(Engine& e);
   ~Navigation() override;
 

@@ -47,6 +47,7 @@ struct RaycastHit {
 // itself; the side whose component was switched on first hears it first.
 class Physics : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::Physics;
   explicit Physics(Engine& e);
   ~Physics() override;
 

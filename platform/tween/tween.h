@@ -57,6 +57,7 @@ class TweenRef {
 // next one. A tween whose target (or link) is destroyed ends without a callback.
 class TweenManager : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::TweenManager;
   using Getter = std::function<float()>;
   using Setter = std::function<void(float)>;
 

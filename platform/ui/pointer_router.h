@@ -22,6 +22,7 @@ class GameObject;
 // this is the one entry point for the desktop face, tests and QA alike.
 class PointerRouter : public Service {
  public:
+  static constexpr ServiceOrder kOrder = ServiceOrder::PointerRouter;
   explicit PointerRouter(Engine& e) : Service(e) {}
 
   void setScreenSize(float width, float height);

@@ -2,17 +2,23 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "platform/ads_sdk/ads_sdk.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/texture.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/desktop_face.h"
+#include "platform/ui/pointer_router.h"
 
 namespace engine {
 namespace {
@@ -86,6 +92,42 @@ TEST_F(Desktop, RunsAtTheTargetFrameRateUntilTheGameQuits) {
   EXPECT_EQ(p->frames, 6);
   EXPECT_GE(took, 5.0 / 20 - 0.02) << "six frames at 20 a second take five periods at least";
   EXPECT_GT(e.time().realTime, 0.2) << "the engine steps by real frame time";
+}
+
+// The services a scene asks for, in the order a headless run first meets them.
+void AskForServices(Engine& e) {
+  e.service<Application>();
+  e.service<ads::AdsSdk>();
+  e.service<Audio>();
+  e.service<Physics>();
+  e.service<Input>();
+  e.service<PointerRouter>();
+}
+
+std::vector<ServiceOrder> SteppingOrder(const Engine& e) {
+  std::vector<ServiceOrder> out;
+  for (const Service* s : e.servicesInOrder()) out.push_back(s->order());
+  return out;
+}
+
+TEST_F(Desktop, AHeadlessAndARenderedRunStepTheirServicesInTheSameOrder) {
+  MS_OPEN_FACE();
+  Engine headless;
+  AskForServices(headless);
+  headless.step(1.0 / 60);
+  Engine rendered;
+  probe(rendered);
+  face.attach(rendered);  // the face asks for its own services first
+  AskForServices(rendered);
+  face.pollEvents(rendered);
+  rendered.step(1.0 / 60);
+  face.render(rendered);
+  const std::vector<ServiceOrder> order = SteppingOrder(headless);
+  EXPECT_EQ(SteppingOrder(rendered), order);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  const auto at = [&](ServiceOrder o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+  EXPECT_LT(at(ServiceOrder::Input), at(ServiceOrder::PointerRouter));
+  EXPECT_LT(at(ServiceOrder::PointerRouter), at(ServiceOrder::AdsSdk));
 }
 
 TEST_F(Desktop, ClosingTheWindowEndsTheRun) {
