@@ -51,23 +51,6 @@ const char* stateName(AudioState s) {
   }
 }
 
-bool needsRun(const Command& c) {
-  switch (c.kind) {
-    case CommandKind::Fresh:
-    case CommandKind::Pref:
-    case CommandKind::PrefFloat:
-    case CommandKind::Online:
-    case CommandKind::Ads:
-    case CommandKind::Seed:
-    case CommandKind::FrameTime:
-    case CommandKind::Screen:
-    case CommandKind::Boot:
-    case CommandKind::Restart: return false;
-    case CommandKind::Expect: return c.expect.kind != ExpectKind::Pref && c.expect.kind != ExpectKind::NoPref;
-    default: return true;
-  }
-}
-
 // One script from start to end: its data directory and store, and the runs that
 // `boot` and `restart` launch in it.
 class ScriptRun {
@@ -224,62 +207,85 @@ class ScriptRun {
   // ---------------------------------------------------------------- commands
 
   bool exec(const Command& c) {
-    if (needsRun(c) && !engine_) {
+    if (needsGame(c) && !engine_) {
       if (quitLine_)
         return error(c, c.word + ": the game quit at line " + std::to_string(quitLine_) + "; restart launches it again");
       return error(c, c.word + ": the game is not running");
     }
-    switch (c.kind) {
-      case CommandKind::Fresh: freshStore(); return true;
-      case CommandKind::Pref: store_->setInt(c.name, static_cast<int>(c.integer)); return true;
-      case CommandKind::PrefFloat: store_->setFloat(c.name, static_cast<float>(c.number)); return true;
-      case CommandKind::Online:
-        reachability_ = c.reachability;
-        if (engine_) engine_->service<Application>().setReachabilityOverride(reachability_);
-        return true;
-      case CommandKind::Ads: ads::AdsConfig::global().set(c.name, c.ads); return true;
-      case CommandKind::Seed: Random::global().setSeed(static_cast<uint64_t>(c.integer)); return true;
-      case CommandKind::FrameTime: frameTime_ = c.number; return true;
-      case CommandKind::Screen:
-        screenWidth_ = static_cast<float>(c.integer);
-        screenHeight_ = static_cast<float>(c.number);
-        if (engine_) engine_->service<PointerRouter>().setScreenSize(screenWidth_, screenHeight_);
-        return true;
-      case CommandKind::Boot:
-      case CommandKind::Restart: return launch(c);
-      case CommandKind::Goto:
-        if (engine_->buildIndexOf(c.name) < 0)
-          return error(c, "goto: unknown scene \"" + c.name + "\" (not in the build order)");
-        if (!engine_->loadSceneNow(c.name)) return error(c, "goto: " + engine_->lastSceneError());
-        return true;
-      case CommandKind::Run: advance(c, framesFor(c.number)); return true;
-      case CommandKind::Frames: advance(c, c.integer); return true;
-      case CommandKind::Until: until(c); return true;
-      case CommandKind::Expect: expect(c); return true;
-      case CommandKind::Click: return click(c);
-      case CommandKind::Toggle: return toggle(c);
-      case CommandKind::Slide: return slide(c);
-      case CommandKind::Call: return call(c);
-      case CommandKind::Set: return set(c);
-      case CommandKind::Key: {
-        Input& input = engine_->service<Input>();
-        if (c.keyAction != KeyAction::Up) input.pressKey(c.key);
-        if (c.keyAction != KeyAction::Down) input.releaseKey(c.key);
-        return true;
-      }
-      case CommandKind::Hold:
-        engine_->service<Input>().setControlHeld(c.control, true, kControlSourceQa);
-        advance(c, framesFor(c.number));
-        if (engine_) engine_->service<Input>().setControlHeld(c.control, false, kControlSourceQa);
-        return true;
-      case CommandKind::Touch: return touch(c);
-      case CommandKind::Enter: return enter(c);
-      case CommandKind::Place: return place(c);
-      case CommandKind::TimeScale: engine_->time().timeScale = c.number; return true;
-      case CommandKind::Screenshot: screenshot(c); return true;
-      case CommandKind::Show: show(c); return true;
-    }
-    return true;
+    for (const Action& row : actions())
+      if (row.kind == c.kind) return row.act(*this, c);
+    return error(c, c.word + ": the runner does not know this command");
+  }
+
+  // What each command of the language does to the run.
+  struct Action {
+    CommandKind kind;
+    bool (*act)(ScriptRun&, const Command&);
+  };
+  static const std::vector<Action>& actions() {
+    using K = CommandKind;
+    using R = ScriptRun;
+    using C = const Command&;
+    static const std::vector<Action> rows = {
+        {K::Fresh, [](R& r, C) { r.freshStore(); return true; }},
+        {K::Pref, [](R& r, C c) { r.store_->setInt(c.name, static_cast<int>(c.integer)); return true; }},
+        {K::PrefFloat, [](R& r, C c) { r.store_->setFloat(c.name, static_cast<float>(c.number)); return true; }},
+        {K::Online,
+         [](R& r, C c) {
+           r.reachability_ = c.reachability;
+           if (r.engine_) r.engine_->service<Application>().setReachabilityOverride(r.reachability_);
+           return true;
+         }},
+        {K::Ads, [](R&, C c) { ads::AdsConfig::global().set(c.name, c.ads); return true; }},
+        {K::Seed, [](R&, C c) { Random::global().setSeed(static_cast<uint64_t>(c.integer)); return true; }},
+        {K::FrameTime, [](R& r, C c) { r.frameTime_ = c.number; return true; }},
+        {K::Screen,
+         [](R& r, C c) {
+           r.screenWidth_ = static_cast<float>(c.integer);
+           r.screenHeight_ = static_cast<float>(c.number);
+           if (r.engine_) r.engine_->service<PointerRouter>().setScreenSize(r.screenWidth_, r.screenHeight_);
+           return true;
+         }},
+        {K::Boot, [](R& r, C c) { return r.launch(c); }},
+        {K::Restart, [](R& r, C c) { return r.launch(c); }},
+        {K::Goto,
+         [](R& r, C c) {
+           if (r.engine_->buildIndexOf(c.name) < 0)
+             return r.error(c, "goto: unknown scene \"" + c.name + "\" (not in the build order)");
+           if (!r.engine_->loadSceneNow(c.name)) return r.error(c, "goto: " + r.engine_->lastSceneError());
+           return true;
+         }},
+        {K::Run, [](R& r, C c) { r.advance(c, r.framesFor(c.number)); return true; }},
+        {K::Frames, [](R& r, C c) { r.advance(c, c.integer); return true; }},
+        {K::Until, [](R& r, C c) { r.until(c); return true; }},
+        {K::Expect, [](R& r, C c) { r.expect(c); return true; }},
+        {K::Click, [](R& r, C c) { return r.click(c); }},
+        {K::Toggle, [](R& r, C c) { return r.toggle(c); }},
+        {K::Slide, [](R& r, C c) { return r.slide(c); }},
+        {K::Call, [](R& r, C c) { return r.call(c); }},
+        {K::Set, [](R& r, C c) { return r.set(c); }},
+        {K::Key,
+         [](R& r, C c) {
+           Input& input = r.engine_->service<Input>();
+           if (c.keyAction != KeyAction::Up) input.pressKey(c.key);
+           if (c.keyAction != KeyAction::Down) input.releaseKey(c.key);
+           return true;
+         }},
+        {K::Hold,
+         [](R& r, C c) {
+           r.engine_->service<Input>().setControlHeld(c.control, true, kControlSourceQa);
+           r.advance(c, r.framesFor(c.number));
+           if (r.engine_) r.engine_->service<Input>().setControlHeld(c.control, false, kControlSourceQa);
+           return true;
+         }},
+        {K::Touch, [](R& r, C c) { return r.touch(c); }},
+        {K::Enter, [](R& r, C c) { return r.enter(c); }},
+        {K::Place, [](R& r, C c) { return r.place(c); }},
+        {K::TimeScale, [](R& r, C c) { r.engine_->time().timeScale = c.number; return true; }},
+        {K::Screenshot, [](R& r, C c) { r.screenshot(c); return true; }},
+        {K::Show, [](R& r, C c) { r.show(c); return true; }},
+    };
+    return rows;
   }
 
   void screenshot(const Command& c) {

@@ -166,199 +166,135 @@ class Parser {
     return true;
   }
 
-  bool command(Command& c) {
-    const std::string& w = c.word;
-    if (w == "fresh") {
-      c.kind = CommandKind::Fresh;
-      if (!count(c, 0, 0, "fresh")) return false;
-      if (booted_) return fail("fresh: the store can only start empty before boot");
-      return true;
+  // ---- the commands, one parse a row; counts and the running game are checked first
+
+  bool parseFresh(Command&) {
+    if (booted_) return fail("fresh: the store can only start empty before boot");
+    return true;
+  }
+  bool parsePref(Command& c) {
+    c.name = args_[0].text;
+    if (!parseInteger(args_[1].text, c.integer) || c.integer < std::numeric_limits<int32_t>::min() ||
+        c.integer > std::numeric_limits<int32_t>::max())
+      return fail("pref: \"" + args_[1].text + "\" is not a 32-bit whole number (preff stores floats)");
+    return true;
+  }
+  bool parsePrefFloat(Command& c) {
+    c.name = args_[0].text;
+    return numberArg(c, args_[1], c.number);
+  }
+  bool parseOnline(Command& c) {
+    const std::string& a = args_[0].text;
+    if (a == "none") c.reachability = NetworkReachability::NotReachable;
+    else if (a == "carrier") c.reachability = NetworkReachability::ReachableViaCarrierDataNetwork;
+    else if (a == "lan") c.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    else return fail("online: expected none, carrier or lan, got \"" + a + "\"");
+    return true;
+  }
+  bool parseSeed(Command& c) {
+    if (!parseInteger(args_[0].text, c.integer) || c.integer < 0)
+      return fail("seed: \"" + args_[0].text + "\" is not a whole number of 0 or more");
+    return true;
+  }
+  bool parseFrameTime(Command& c) {
+    if (!seconds(c, args_[0], c.number)) return false;
+    // Above a third of a second the engine clamps scaled time, and the run would drift.
+    if (c.number <= 0 || c.number > 1.0 / 3.0) return fail("frametime: the frame time must be above 0 and at most 0.333 s");
+    return true;
+  }
+  bool parseScreen(Command& c) {
+    int64_t h = 0;
+    if (!parseInteger(args_[0].text, c.integer) || !parseInteger(args_[1].text, h) || c.integer < 320 || h < 240 ||
+        c.integer > 7680 || h > 4320)
+      return fail("screen: expected a width from 320 to 7680 and a height from 240 to 4320 in pixels");
+    c.number = static_cast<double>(h);
+    return true;
+  }
+  bool parseLaunch(Command& c) {
+    const bool boot = c.kind == CommandKind::Boot;
+    // Later lines are checked as running even when this one is wrong.
+    const bool wasRunning = booted_;
+    booted_ = true;
+    if (boot && wasRunning) return fail("boot: the game is already running (restart launches it again)");
+    if (!boot && !wasRunning) return fail("restart: the game is not running yet (boot first)");
+    if (!count(c, 0, 1, boot ? "boot [SCENE]" : "restart [SCENE]")) return false;
+    if (!args_.empty()) c.name = args_[0].text;
+    return true;
+  }
+  bool parseName(Command& c) {
+    c.name = args_[0].text;
+    return true;
+  }
+  bool parseSeconds(Command& c) { return seconds(c, args_[0], c.number); }
+  bool parseFrames(Command& c) {
+    if (!parseInteger(args_[0].text, c.integer) || c.integer < 0)
+      return fail("frames: \"" + args_[0].text + "\" is not a whole number of 0 or more");
+    return true;
+  }
+  bool parseUntil(Command& c) {
+    if (args_.size() >= 2 && !args_[args_.size() - 2].quoted && args_[args_.size() - 2].text == "max") {
+      if (!seconds(c, args_.back(), c.maxSeconds)) return false;
+      args_.resize(args_.size() - 2);
     }
-    if (w == "pref") {
-      c.kind = CommandKind::Pref;
-      if (!count(c, 2, 2, "pref NAME INT")) return false;
-      c.name = args_[0].text;
-      if (!parseInteger(args_[1].text, c.integer) || c.integer < std::numeric_limits<int32_t>::min() ||
-          c.integer > std::numeric_limits<int32_t>::max())
-        return fail("pref: \"" + args_[1].text + "\" is not a 32-bit whole number (preff stores floats)");
-      return true;
-    }
-    if (w == "preff") {
-      c.kind = CommandKind::PrefFloat;
-      if (!count(c, 2, 2, "preff NAME FLOAT")) return false;
-      c.name = args_[0].text;
-      return numberArg(c, args_[1], c.number);
-    }
-    if (w == "online") {
-      c.kind = CommandKind::Online;
-      if (!count(c, 1, 1, "online none|carrier|lan")) return false;
-      const std::string& a = args_[0].text;
-      if (a == "none") c.reachability = NetworkReachability::NotReachable;
-      else if (a == "carrier") c.reachability = NetworkReachability::ReachableViaCarrierDataNetwork;
-      else if (a == "lan") c.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-      else return fail("online: expected none, carrier or lan, got \"" + a + "\"");
-      return true;
-    }
-    if (w == "ads") return ads(c);
-    if (w == "seed") {
-      c.kind = CommandKind::Seed;
-      if (!count(c, 1, 1, "seed N")) return false;
-      if (!parseInteger(args_[0].text, c.integer) || c.integer < 0)
-        return fail("seed: \"" + args_[0].text + "\" is not a whole number of 0 or more");
-      return true;
-    }
-    if (w == "frametime") {
-      c.kind = CommandKind::FrameTime;
-      if (!count(c, 1, 1, "frametime S") || !seconds(c, args_[0], c.number)) return false;
-      // Above a third of a second the engine clamps scaled time, and the run would drift.
-      if (c.number <= 0 || c.number > 1.0 / 3.0) return fail("frametime: the frame time must be above 0 and at most 0.333 s");
-      return true;
-    }
-    if (w == "screen") {
-      c.kind = CommandKind::Screen;
-      if (!count(c, 2, 2, "screen WIDTH HEIGHT")) return false;
-      int64_t h = 0;
-      if (!parseInteger(args_[0].text, c.integer) || !parseInteger(args_[1].text, h) || c.integer < 320 ||
-          h < 240 || c.integer > 7680 || h > 4320)
-        return fail("screen: expected a width from 320 to 7680 and a height from 240 to 4320 in pixels");
-      c.number = static_cast<double>(h);
-      return true;
-    }
-    if (w == "boot" || w == "restart") {
-      c.kind = w == "boot" ? CommandKind::Boot : CommandKind::Restart;
-      // Later lines are checked as running even when this one is wrong.
-      const bool wasRunning = booted_;
-      booted_ = true;
-      if (w == "boot" && wasRunning) return fail("boot: the game is already running (restart launches it again)");
-      if (w == "restart" && !wasRunning) return fail("restart: the game is not running yet (boot first)");
-      if (!count(c, 0, 1, w == "boot" ? "boot [SCENE]" : "restart [SCENE]")) return false;
-      if (!args_.empty()) c.name = args_[0].text;
-      return true;
-    }
-    if (w == "goto") {
-      c.kind = CommandKind::Goto;
-      if (!count(c, 1, 1, "goto SCENE") || !needsRun(c)) return false;
-      c.name = args_[0].text;
-      return true;
-    }
-    if (w == "run") {
-      c.kind = CommandKind::Run;
-      return count(c, 1, 1, "run S") && needsRun(c) && seconds(c, args_[0], c.number);
-    }
-    if (w == "frames") {
-      c.kind = CommandKind::Frames;
-      if (!count(c, 1, 1, "frames N") || !needsRun(c)) return false;
-      if (!parseInteger(args_[0].text, c.integer) || c.integer < 0)
-        return fail("frames: \"" + args_[0].text + "\" is not a whole number of 0 or more");
-      return true;
-    }
-    if (w == "until") {
-      c.kind = CommandKind::Until;
-      if (!needsRun(c)) return false;
-      if (args_.size() >= 2 && !args_[args_.size() - 2].quoted && args_[args_.size() - 2].text == "max") {
-        if (!seconds(c, args_.back(), c.maxSeconds)) return false;
-        args_.resize(args_.size() - 2);
-      }
-      if (args_.empty()) return fail("until: usage: until EXPECTATION [max S]");
-      return expectation(c);
-    }
-    if (w == "expect") {
-      c.kind = CommandKind::Expect;
-      if (args_.empty()) return fail("expect: usage: expect KIND ...");
-      return expectation(c);
-    }
-    if (w == "click") {
-      c.kind = CommandKind::Click;
-      return count(c, 1, 1, "click PATH") && needsRun(c) && path(args_[0], c.path);
-    }
-    if (w == "toggle") {
-      c.kind = CommandKind::Toggle;
-      return count(c, 2, 2, "toggle PATH on|off") && needsRun(c) && path(args_[0], c.path) &&
-             flagArg(c, args_[1], "on", "off", c.flag);
-    }
-    if (w == "slide") {
-      c.kind = CommandKind::Slide;
-      if (!count(c, 2, 2, "slide PATH VALUE") || !needsRun(c) || !path(args_[0], c.path)) return false;
-      if (!numberArg(c, args_[1], c.number)) return false;
-      return true;
-    }
-    if (w == "call") return call(c);
-    if (w == "set") {
-      c.kind = CommandKind::Set;
-      if (!count(c, 3, 3, "set PATH:Type FIELD VALUE") || !needsRun(c) || !componentPath(c, args_[0], c.path))
-        return false;
+    if (args_.empty()) return fail("until: usage: until EXPECTATION [max S]");
+    return expectation(c);
+  }
+  bool parseExpect(Command& c) {
+    if (args_.empty()) return fail("expect: usage: expect EXPECTATION");
+    return expectation(c);
+  }
+  bool parseTarget(Command& c) { return path(args_[0], c.path); }
+  bool parseToggle(Command& c) { return path(args_[0], c.path) && flagArg(c, args_[1], "on", "off", c.flag); }
+  bool parseSlide(Command& c) { return path(args_[0], c.path) && numberArg(c, args_[1], c.number); }
+  bool parseSet(Command& c) {
+    if (!componentPath(c, args_[0], c.path) || !field(c, args_[1], c.path, c.field)) return false;
+    c.fieldText = args_[1].text;
+    c.arg = parseLiteral(args_[2]);
+    return true;
+  }
+  bool parseKey(Command& c) {
+    auto key = keyFromName(args_[0].text);
+    if (!key) return fail("key: unknown key \"" + args_[0].text + "\"");
+    c.key = *key;
+    const std::string& a = args_[1].text;
+    if (a == "down") c.keyAction = KeyAction::Down;
+    else if (a == "up") c.keyAction = KeyAction::Up;
+    else if (a == "tap") c.keyAction = KeyAction::Tap;
+    else return fail("key: expected down, up or tap, got \"" + a + "\"");
+    return true;
+  }
+  bool parseHold(Command& c) {
+    auto control = vehicleControlFromName(args_[0].text);
+    if (!control) return fail("hold: expected throttle, brake, left or right, got \"" + args_[0].text + "\"");
+    c.control = *control;
+    return seconds(c, args_[1], c.number);
+  }
+  bool parseTouch(Command& c) { return path(args_[0], c.path) && seconds(c, args_[1], c.number); }
+  bool parseEnter(Command& c) { return path(args_[0], c.path) && path(args_[1], c.other); }
+  bool parsePlace(Command& c) {
+    if (!path(args_[0], c.path)) return false;
+    double v[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < args_.size(); ++i)
+      if (!numberArg(c, args_[i], v[i - 1])) return false;
+    c.position = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    if (args_.size() == 5) c.yaw = static_cast<float>(v[3]);
+    return true;
+  }
+  bool parseTimeScale(Command& c) {
+    if (!numberArg(c, args_[0], c.number)) return false;
+    if (c.number < 0) return fail("timescale: the time scale cannot be negative");
+    return true;
+  }
+  bool parseShow(Command& c) {
+    if (!path(args_[0], c.path)) return false;
+    if (args_.size() == 2) {
       if (!field(c, args_[1], c.path, c.field)) return false;
       c.fieldText = args_[1].text;
-      c.arg = parseLiteral(args_[2]);
-      return true;
     }
-    if (w == "key") {
-      c.kind = CommandKind::Key;
-      if (!count(c, 2, 2, "key NAME down|up|tap") || !needsRun(c)) return false;
-      auto key = keyFromName(args_[0].text);
-      if (!key) return fail("key: unknown key \"" + args_[0].text + "\"");
-      c.key = *key;
-      const std::string& a = args_[1].text;
-      if (a == "down") c.keyAction = KeyAction::Down;
-      else if (a == "up") c.keyAction = KeyAction::Up;
-      else if (a == "tap") c.keyAction = KeyAction::Tap;
-      else return fail("key: expected down, up or tap, got \"" + a + "\"");
-      return true;
-    }
-    if (w == "hold") {
-      c.kind = CommandKind::Hold;
-      if (!count(c, 2, 2, "hold throttle|brake|left|right S") || !needsRun(c)) return false;
-      auto control = vehicleControlFromName(args_[0].text);
-      if (!control) return fail("hold: expected throttle, brake, left or right, got \"" + args_[0].text + "\"");
-      c.control = *control;
-      return seconds(c, args_[1], c.number);
-    }
-    if (w == "touch") {
-      c.kind = CommandKind::Touch;
-      return count(c, 2, 2, "touch PATH S") && needsRun(c) && path(args_[0], c.path) && seconds(c, args_[1], c.number);
-    }
-    if (w == "enter") {
-      c.kind = CommandKind::Enter;
-      return count(c, 2, 2, "enter PATH OTHER") && needsRun(c) && path(args_[0], c.path) && path(args_[1], c.other);
-    }
-    if (w == "place") {
-      c.kind = CommandKind::Place;
-      if (!count(c, 4, 5, "place PATH X Y Z [YAW]") || !needsRun(c) || !path(args_[0], c.path)) return false;
-      double v[4] = {0, 0, 0, 0};
-      for (size_t i = 1; i < args_.size(); ++i)
-        if (!numberArg(c, args_[i], v[i - 1])) return false;
-      c.position = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-      if (args_.size() == 5) c.yaw = static_cast<float>(v[3]);
-      return true;
-    }
-    if (w == "timescale") {
-      c.kind = CommandKind::TimeScale;
-      if (!count(c, 1, 1, "timescale V") || !needsRun(c) || !numberArg(c, args_[0], c.number)) return false;
-      if (c.number < 0) return fail("timescale: the time scale cannot be negative");
-      return true;
-    }
-    if (w == "screenshot") {
-      c.kind = CommandKind::Screenshot;
-      if (!count(c, 1, 1, "screenshot FILE.png") || !needsRun(c)) return false;
-      c.name = args_[0].text;
-      return true;
-    }
-    if (w == "show") {
-      c.kind = CommandKind::Show;
-      if (!count(c, 1, 2, "show PATH [FIELD]") || !needsRun(c) || !path(args_[0], c.path)) return false;
-      if (args_.size() == 2) {
-        if (!field(c, args_[1], c.path, c.field)) return false;
-        c.fieldText = args_[1].text;
-      }
-      return true;
-    }
-    return fail("unknown command \"" + w + "\"");
+    return true;
   }
 
-  bool ads(Command& c) {
-    c.kind = CommandKind::Ads;
-    if (args_.size() < 2)
-      return fail("ads: usage: ads TARGET fill|fail|silent [load=S] [show=S] [reward=yes|no] [close=auto|manual]");
+  bool parseAds(Command& c) {
     const std::string& b = args_[1].text;
     if (b != "fill" && b != "fail" && b != "silent")
       return fail("ads: expected fill, fail or silent, got \"" + b + "\"");
@@ -382,9 +318,8 @@ class Parser {
     return true;
   }
 
-  bool call(Command& c) {
-    c.kind = CommandKind::Call;
-    if (!count(c, 2, 3, "call PATH:Type OP [ARG]") || !needsRun(c) || !path(args_[0], c.path)) return false;
+  bool parseCall(Command& c) {
+    if (!path(args_[0], c.path)) return false;
     c.name = args_[1].text;
     if (args_.size() == 3) c.arg = parseLiteral(args_[2]);
     const OpInfo* info = nullptr;
@@ -406,7 +341,17 @@ class Parser {
     return true;
   }
 
-  // The words of an expectation, shared by `expect` and `until`.
+  bool command(Command& c) {
+    const CommandRow* row = findCommand(c.word);
+    if (!row) return fail("unknown command \"" + c.word + "\"");
+    c.kind = row->kind;
+    if (!count(c, row->minArgs, row->maxArgs, row->usage)) return false;
+    if (row->needsGame && !needsRun(c)) return false;
+    return (this->*row->parse)(c);
+  }
+
+  // ---- the expectations, shared by `expect` and `until`
+
   bool expectation(Command& c) {
     Expectation& e = c.expect;
     const std::string kind = args_[0].text;
@@ -415,129 +360,132 @@ class Parser {
       if (i) e.text += ' ';
       e.text += args_[i].quoted ? quote(args_[i].text) : args_[i].text;
     }
-    auto usage = [&](size_t n, const char* form) {
-      if (a.size() == n) return true;
-      return fail(c.word + " " + kind + ": usage: " + form);
-    };
-    auto running = [&] { return booted_ || fail(c.word + " " + kind + ": the game is not running yet (boot first)"); };
-    auto objectFlag = [&](ExpectKind k, const char* form) {
-      e.kind = k;
-      return usage(2, form) && running() && path(a[0], e.path) && flagArg(c, a[1], "true", "false", e.flag);
-    };
-    auto compared = [&](ExpectKind k, const char* form, bool text) {
-      e.kind = k;
-      if (!usage(3, form) || !running() || !path(a[0], e.path) || !op(c, a[1], e.op, text)) return false;
-      e.value = parseLiteral(a[2]);
-      if (!text && !e.value.value.isNumber()) return fail(c.word + " " + kind + ": \"" + a[2].text + "\" is not a number");
-      return true;
-    };
-    auto scalar = [&](ExpectKind k, const char* form, bool whole) {
-      e.kind = k;
-      if (!usage(2, form) || !running() || !op(c, a[0], e.op, false)) return false;
-      e.value = parseLiteral(a[1]);
-      if (!e.value.value.isNumber() || (whole && !e.value.value.isInt()))
-        return fail(c.word + " " + kind + ": \"" + a[1].text + "\" is not a " + (whole ? "whole number" : "number"));
-      return true;
-    };
-
-    if (kind == "scene") {
-      e.kind = ExpectKind::Scene;
-      if (!usage(1, "scene NAME") || !running()) return false;
-      e.name = a[0].text;
-      return true;
-    }
-    if (kind == "active") return objectFlag(ExpectKind::Active, "active PATH true|false");
-    if (kind == "exists") return objectFlag(ExpectKind::Exists, "exists PATH true|false");
-    if (kind == "interactable") return objectFlag(ExpectKind::Interactable, "interactable PATH true|false");
-    if (kind == "pref") {
-      e.kind = ExpectKind::Pref;
-      if (!usage(3, "pref NAME OP VALUE") || !op(c, a[1], e.op, false)) return false;
-      e.name = a[0].text;
-      e.value = parseLiteral(a[2]);
-      if (!e.value.value.isNumber()) return fail(c.word + " pref: \"" + a[2].text + "\" is not a number");
-      return true;
-    }
-    if (kind == "nopref") {
-      e.kind = ExpectKind::NoPref;
-      if (!usage(1, "nopref NAME")) return false;
-      e.name = a[0].text;
-      return true;
-    }
-    if (kind == "text") return compared(ExpectKind::Text, "text PATH OP \"TEXT\"", true);
-    if (kind == "field") {
-      e.kind = ExpectKind::Field;
-      if (!usage(4, "field PATH:Type FIELD OP VALUE") || !running() || !componentPath(c, a[0], e.path)) return false;
-      if (!field(c, a[1], e.path, e.field) || !op(c, a[2], e.op, true)) return false;
-      e.fieldText = a[1].text;
-      e.value = parseLiteral(a[3]);
-      return true;
-    }
-    if (kind == "timescale") return scalar(ExpectKind::TimeScale, "timescale OP V", false);
-    if (kind == "log" || kind == "nolog") {
-      e.kind = kind == "log" ? ExpectKind::Log : ExpectKind::NoLog;
-      if (!usage(1, kind == "log" ? "log \"TEXT\"" : "nolog \"TEXT\"") || !running()) return false;
-      e.name = a[0].text;
-      return true;
-    }
-    if (kind == "logcount") {
-      e.kind = ExpectKind::LogCount;
-      if (!usage(3, "logcount \"TEXT\" OP N") || !running() || !op(c, a[1], e.op, false)) return false;
-      e.name = a[0].text;
-      e.value = parseLiteral(a[2]);
-      if (!e.value.value.isInt()) return fail(c.word + " logcount: \"" + a[2].text + "\" is not a whole number");
-      return true;
-    }
-    if (kind == "sound") {
-      e.kind = ExpectKind::Sound;
-      if (!usage(2, "sound PATH playing|paused|stopped") || !running() || !path(a[0], e.path)) return false;
-      e.name = a[1].text;
-      if (e.name != "playing" && e.name != "paused" && e.name != "stopped")
-        return fail(c.word + " sound: expected playing, paused or stopped, got \"" + e.name + "\"");
-      return true;
-    }
-    if (kind == "listener") return scalar(ExpectKind::Listener, "listener OP V", false);
-    if (kind == "vibrations") return scalar(ExpectKind::Vibrations, "vibrations OP N", true);
-    if (kind == "opened") {
-      e.kind = ExpectKind::Opened;
-      if (!usage(1, "opened \"URL\"") || !running()) return false;
-      e.name = a[0].text;
-      return true;
-    }
-    if (kind == "ads") {
-      e.kind = ExpectKind::Ads;
-      if (!running()) return false;
-      bool shown = a.size() == 4 && a[1].text == "shown" && compareOpFromText(a[2].text) &&
-                   parseLiteral(a[3]).value.isInt();
-      bool visible = a.size() == 3 && (a[0].text == "banner" || a[0].text == "mrec") && a[1].text == "visible" &&
-                     (a[2].text == "true" || a[2].text == "false");
-      if (!shown && !visible)
-        return fail(c.word + " ads: usage: ads FORMAT shown OP N, or ads banner|mrec visible true|false");
-      e.name = a[0].text;
-      if (!ads::formatFromName(e.name)) return fail(c.word + " ads: unknown format \"" + e.name + "\"");
-      e.fieldText = a[1].text;
-      if (shown) {
-        e.op = *compareOpFromText(a[2].text);
-        e.value = parseLiteral(a[3]);
-      } else {
-        e.flag = a[2].text == "true";
-      }
-      return true;
-    }
-    if (kind == "toggle") {
-      e.kind = ExpectKind::Toggle;
-      return usage(2, "toggle PATH on|off") && running() && path(a[0], e.path) && flagArg(c, a[1], "on", "off", e.flag);
-    }
-    if (kind == "value") return compared(ExpectKind::Value, "value PATH OP V", false);
-    if (kind == "fill") return compared(ExpectKind::Fill, "fill PATH OP V", false);
-    if (kind == "sprite") return compared(ExpectKind::Sprite, "sprite PATH OP \"NAME\"", true);
-    if (kind == "enabled") {
-      e.kind = ExpectKind::Enabled;
-      return usage(2, "enabled PATH:Type true|false") && running() && componentPath(c, a[0], e.path) &&
-             flagArg(c, a[1], "true", "false", e.flag);
-    }
-    return fail(c.word + ": unknown expectation \"" + kind + "\"");
+    const ExpectationRow* row = findExpectation(kind);
+    if (!row) return fail(c.word + ": unknown expectation \"" + kind + "\"");
+    e.kind = row->kind;
+    if (row->args >= 0 && a.size() != static_cast<size_t>(row->args))
+      return fail(c.word + " " + kind + ": usage: " + row->usage);
+    if (row->needsGame && !booted_) return fail(c.word + " " + kind + ": the game is not running yet (boot first)");
+    return (this->*row->parse)(c, a);
   }
 
+  bool expectName(Command& c, const std::vector<Token>& a) {
+    c.expect.name = a[0].text;
+    return true;
+  }
+  bool expectObjectFlag(Command& c, const std::vector<Token>& a) {
+    return path(a[0], c.expect.path) && flagArg(c, a[1], "true", "false", c.expect.flag);
+  }
+  bool expectComponentFlag(Command& c, const std::vector<Token>& a) {
+    return componentPath(c, a[0], c.expect.path) && flagArg(c, a[1], "true", "false", c.expect.flag);
+  }
+  bool expectToggle(Command& c, const std::vector<Token>& a) {
+    return path(a[0], c.expect.path) && flagArg(c, a[1], "on", "off", c.expect.flag);
+  }
+  // PATH OP VALUE, a text or a number.
+  bool compared(Command& c, const std::vector<Token>& a, bool text) {
+    Expectation& e = c.expect;
+    if (!path(a[0], e.path) || !op(c, a[1], e.op, text)) return false;
+    e.value = parseLiteral(a[2]);
+    if (!text && !e.value.value.isNumber())
+      return fail(c.word + " " + args_[0].text + ": \"" + a[2].text + "\" is not a number");
+    return true;
+  }
+  bool expectText(Command& c, const std::vector<Token>& a) { return compared(c, a, true); }
+  bool expectNumber(Command& c, const std::vector<Token>& a) { return compared(c, a, false); }
+  // OP VALUE of something the run has one of.
+  bool scalar(Command& c, const std::vector<Token>& a, bool whole) {
+    Expectation& e = c.expect;
+    if (!op(c, a[0], e.op, false)) return false;
+    e.value = parseLiteral(a[1]);
+    if (!e.value.value.isNumber() || (whole && !e.value.value.isInt()))
+      return fail(c.word + " " + args_[0].text + ": \"" + a[1].text + "\" is not a " +
+                  (whole ? "whole number" : "number"));
+    return true;
+  }
+  bool expectScalar(Command& c, const std::vector<Token>& a) { return scalar(c, a, false); }
+  bool expectCount(Command& c, const std::vector<Token>& a) { return scalar(c, a, true); }
+  bool expectPref(Command& c, const std::vector<Token>& a) {
+    Expectation& e = c.expect;
+    if (!op(c, a[1], e.op, false)) return false;
+    e.name = a[0].text;
+    e.value = parseLiteral(a[2]);
+    if (!e.value.value.isNumber()) return fail(c.word + " pref: \"" + a[2].text + "\" is not a number");
+    return true;
+  }
+  bool expectField(Command& c, const std::vector<Token>& a) {
+    Expectation& e = c.expect;
+    if (!componentPath(c, a[0], e.path) || !field(c, a[1], e.path, e.field) || !op(c, a[2], e.op, true)) return false;
+    e.fieldText = a[1].text;
+    e.value = parseLiteral(a[3]);
+    return true;
+  }
+  bool expectLogCount(Command& c, const std::vector<Token>& a) {
+    Expectation& e = c.expect;
+    if (!op(c, a[1], e.op, false)) return false;
+    e.name = a[0].text;
+    e.value = parseLiteral(a[2]);
+    if (!e.value.value.isInt()) return fail(c.word + " logcount: \"" + a[2].text + "\" is not a whole number");
+    return true;
+  }
+  bool expectSound(Command& c, const std::vector<Token>& a) {
+    Expectation& e = c.expect;
+    if (!path(a[0], e.path)) return false;
+    e.name = a[1].text;
+    if (e.name != "playing" && e.name != "paused" && e.name != "stopped")
+      return fail(c.word + " sound: expected playing, paused or stopped, got \"" + e.name + "\"");
+    return true;
+  }
+  bool expectAds(Command& c, const std::vector<Token>& a) {
+    Expectation& e = c.expect;
+    bool shown = a.size() == 4 && a[1].text == "shown" && compareOpFromText(a[2].text) &&
+                 parseLiteral(a[3]).value.isInt();
+    bool visible = a.size() == 3 && (a[0].text == "banner" || a[0].text == "mrec") && a[1].text == "visible" &&
+                   (a[2].text == "true" || a[2].text == "false");
+    if (!shown && !visible) return fail(c.word + " ads: usage: " + findExpectation("ads")->usage);
+    e.name = a[0].text;
+    if (!ads::formatFromName(e.name)) return fail(c.word + " ads: unknown format \"" + e.name + "\"");
+    e.fieldText = a[1].text;
+    if (shown) {
+      e.op = *compareOpFromText(a[2].text);
+      e.value = parseLiteral(a[3]);
+    } else {
+      e.flag = a[2].text == "true";
+    }
+    return true;
+  }
+
+ public:
+  struct CommandRow {
+    const char* name;
+    const char* usage;
+    CommandKind kind;
+    size_t minArgs, maxArgs;
+    bool needsGame;
+    bool (Parser::*parse)(Command&);
+  };
+  struct ExpectationRow {
+    const char* name;
+    const char* usage;
+    ExpectKind kind;
+    int args;  // -1: the parse counts them
+    bool needsGame;
+    bool (Parser::*parse)(Command&, const std::vector<Token>&);
+  };
+  static const std::vector<CommandRow>& commands();
+  static const std::vector<ExpectationRow>& expectations();
+  static const CommandRow* findCommand(const std::string& name) {
+    for (const CommandRow& r : commands())
+      if (name == r.name) return &r;
+    return nullptr;
+  }
+  static const ExpectationRow* findExpectation(const std::string& name) {
+    for (const ExpectationRow& r : expectations())
+      if (name == r.name) return &r;
+    return nullptr;
+  }
+
+ private:
   static std::string quote(const std::string& s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -554,7 +502,104 @@ class Parser {
   bool booted_ = false;
 };
 
+
+constexpr size_t kAny = std::numeric_limits<size_t>::max();
+
+// The language. Each usage is what the reference in docs/qa-scripts.md shows, word for word.
+const std::vector<Parser::CommandRow>& Parser::commands() {
+  using K = CommandKind;
+  static const std::vector<CommandRow> rows = {
+      {"fresh", "fresh", K::Fresh, 0, 0, false, &Parser::parseFresh},
+      {"pref", "pref NAME INT", K::Pref, 2, 2, false, &Parser::parsePref},
+      {"preff", "preff NAME FLOAT", K::PrefFloat, 2, 2, false, &Parser::parsePrefFloat},
+      {"online", "online none|carrier|lan", K::Online, 1, 1, false, &Parser::parseOnline},
+      {"ads", "ads TARGET fill|fail|silent [load=S] [show=S] [reward=yes|no] [close=auto|manual]", K::Ads, 2, kAny,
+       false, &Parser::parseAds},
+      {"seed", "seed N", K::Seed, 1, 1, false, &Parser::parseSeed},
+      {"frametime", "frametime S", K::FrameTime, 1, 1, false, &Parser::parseFrameTime},
+      {"screen", "screen WIDTH HEIGHT", K::Screen, 2, 2, false, &Parser::parseScreen},
+      {"boot", "boot [SCENE]", K::Boot, 0, kAny, false, &Parser::parseLaunch},
+      {"restart", "restart [SCENE]", K::Restart, 0, kAny, false, &Parser::parseLaunch},
+      {"goto", "goto SCENE", K::Goto, 1, 1, true, &Parser::parseName},
+      {"run", "run S", K::Run, 1, 1, true, &Parser::parseSeconds},
+      {"frames", "frames N", K::Frames, 1, 1, true, &Parser::parseFrames},
+      {"until", "until EXPECTATION [max S]", K::Until, 0, kAny, true, &Parser::parseUntil},
+      {"expect", "expect EXPECTATION", K::Expect, 0, kAny, false, &Parser::parseExpect},
+      {"click", "click PATH", K::Click, 1, 1, true, &Parser::parseTarget},
+      {"toggle", "toggle PATH on|off", K::Toggle, 2, 2, true, &Parser::parseToggle},
+      {"slide", "slide PATH V", K::Slide, 2, 2, true, &Parser::parseSlide},
+      {"touch", "touch PATH S", K::Touch, 2, 2, true, &Parser::parseTouch},
+      {"hold", "hold throttle|brake|left|right S", K::Hold, 2, 2, true, &Parser::parseHold},
+      {"key", "key NAME down|up|tap", K::Key, 2, 2, true, &Parser::parseKey},
+      {"call", "call PATH:Type OP [ARG]", K::Call, 2, 3, true, &Parser::parseCall},
+      {"set", "set PATH:Type FIELD VALUE", K::Set, 3, 3, true, &Parser::parseSet},
+      {"enter", "enter PATH OTHER", K::Enter, 2, 2, true, &Parser::parseEnter},
+      {"place", "place PATH X Y Z [YAW]", K::Place, 4, 5, true, &Parser::parsePlace},
+      {"timescale", "timescale V", K::TimeScale, 1, 1, true, &Parser::parseTimeScale},
+      {"screenshot", "screenshot FILE.png", K::Screenshot, 1, 1, true, &Parser::parseName},
+      {"show", "show PATH [FIELD]", K::Show, 1, 2, true, &Parser::parseShow},
+  };
+  return rows;
+}
+
+const std::vector<Parser::ExpectationRow>& Parser::expectations() {
+  using K = ExpectKind;
+  static const std::vector<ExpectationRow> rows = {
+      {"scene", "scene NAME", K::Scene, 1, true, &Parser::expectName},
+      {"active", "active PATH true|false", K::Active, 2, true, &Parser::expectObjectFlag},
+      {"exists", "exists PATH true|false", K::Exists, 2, true, &Parser::expectObjectFlag},
+      {"enabled", "enabled PATH:Type true|false", K::Enabled, 2, true, &Parser::expectComponentFlag},
+      {"interactable", "interactable PATH true|false", K::Interactable, 2, true, &Parser::expectObjectFlag},
+      {"pref", "pref NAME OP V", K::Pref, 3, false, &Parser::expectPref},
+      {"nopref", "nopref NAME", K::NoPref, 1, false, &Parser::expectName},
+      {"text", "text PATH OP \"TEXT\"", K::Text, 3, true, &Parser::expectText},
+      {"field", "field PATH:Type FIELD OP V", K::Field, 4, true, &Parser::expectField},
+      {"timescale", "timescale OP V", K::TimeScale, 2, true, &Parser::expectScalar},
+      {"log", "log \"TEXT\"", K::Log, 1, true, &Parser::expectName},
+      {"nolog", "nolog \"TEXT\"", K::NoLog, 1, true, &Parser::expectName},
+      {"logcount", "logcount \"TEXT\" OP N", K::LogCount, 3, true, &Parser::expectLogCount},
+      {"sound", "sound PATH playing|paused|stopped", K::Sound, 2, true, &Parser::expectSound},
+      {"listener", "listener OP V", K::Listener, 2, true, &Parser::expectScalar},
+      {"vibrations", "vibrations OP N", K::Vibrations, 2, true, &Parser::expectCount},
+      {"opened", "opened \"URL\"", K::Opened, 1, true, &Parser::expectName},
+      {"ads", "ads FORMAT shown OP N, or ads banner|mrec visible true|false", K::Ads, -1, true, &Parser::expectAds},
+      {"toggle", "toggle PATH on|off", K::Toggle, 2, true, &Parser::expectToggle},
+      {"value", "value PATH OP V", K::Value, 3, true, &Parser::expectNumber},
+      {"fill", "fill PATH OP V", K::Fill, 3, true, &Parser::expectNumber},
+      {"sprite", "sprite PATH OP \"NAME\"", K::Sprite, 3, true, &Parser::expectText},
+  };
+  return rows;
+}
+
 }  // namespace
+
+const std::vector<LanguageRow>& commandReference() {
+  static const std::vector<LanguageRow> rows = [] {
+    std::vector<LanguageRow> out;
+    for (const auto& r : Parser::commands()) out.push_back({r.name, r.usage, r.needsGame});
+    return out;
+  }();
+  return rows;
+}
+
+const std::vector<LanguageRow>& expectationReference() {
+  static const std::vector<LanguageRow> rows = [] {
+    std::vector<LanguageRow> out;
+    for (const auto& r : Parser::expectations()) out.push_back({r.name, r.usage, r.needsGame});
+    return out;
+  }();
+  return rows;
+}
+
+bool needsGame(const Command& c) {
+  for (const auto& r : Parser::commands())
+    if (r.kind == c.kind) {
+      if (c.kind != CommandKind::Expect) return r.needsGame;
+      for (const auto& e : Parser::expectations())
+        if (e.kind == c.expect.kind) return e.needsGame;
+    }
+  return true;
+}
 
 bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
   out.clear();

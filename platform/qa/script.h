@@ -126,6 +126,19 @@ struct Script {
   std::vector<Command> commands;
 };
 
+// One row of the language, as the reference lists it: a command, or the word that
+// starts an expectation of `expect` and `until`.
+struct LanguageRow {
+  const char* name;
+  const char* usage;  // alternatives of one row are parted by ", or "
+  bool needsGame;     // only once `boot` has launched the game
+};
+const std::vector<LanguageRow>& commandReference();
+const std::vector<LanguageRow>& expectationReference();
+
+// Whether the game must be running for it (an expectation of the store need not).
+bool needsGame(const Command& c);
+
 // Parses a whole script. Every error found is added to `errors` as
 // "FILE:LINE: message"; the script is usable only when none was.
 bool parseScript(const std::string& file, std::string_view source, Script& out, std::vector<std::string>& errors);

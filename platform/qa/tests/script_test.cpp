@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "platform/qa/tests/fixture.h"
 
 namespace engine::qa {
@@ -329,6 +334,54 @@ TEST(ParseScript, BuildsCommandsFromValidLines) {
   EXPECT_DOUBLE_EQ(s.commands[6].number, 0.5);
   EXPECT_EQ(s.commands[7].reachability, NetworkReachability::NotReachable);
   EXPECT_EQ(s.commands[8].expect.text, "text /Canvas/Title contains \"Moto\"");
+}
+
+
+// The reference a tester reads and the language the parser reads are one list.
+TEST(Reference, ListsEveryCommandAndExpectationAsTheParserReadsThem) {
+  std::ifstream in(std::string(MS_SOURCE_DIR) + "/docs/qa-scripts.md");
+  ASSERT_TRUE(in) << "docs/qa-scripts.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const size_t expectations = doc.find("## Expectations");
+  ASSERT_NE(expectations, std::string::npos);
+  const std::string commandPart = doc.substr(0, expectations), expectationPart = doc.substr(expectations);
+
+  // What the reference shows in backticks, split into the forms of each row.
+  auto forms = [](const LanguageRow& row, bool inTable) {
+    std::vector<std::string> out;
+    std::string usage = row.usage;
+    for (size_t at; (at = usage.find(", or ")) != std::string::npos; usage = usage.substr(at + 5))
+      out.push_back(usage.substr(0, at));
+    out.push_back(usage);
+    if (inTable)  // a table cell escapes its bars
+      for (std::string& f : out) f = std::regex_replace(f, std::regex("\\|"), "\\|");
+    return out;
+  };
+  for (const LanguageRow& row : commandReference())
+    for (const std::string& f : forms(row, true))
+      EXPECT_NE(doc.find("`" + f + "`"), std::string::npos) << "the reference lacks `" << f << "`";
+  for (const LanguageRow& row : expectationReference())
+    for (const std::string& f : forms(row, false))
+      EXPECT_NE(expectationPart.find("`" + f + "`"), std::string::npos) << "the reference lacks `" << f << "`";
+
+  // And it shows nothing the parser does not read.
+  auto names = [](const std::vector<LanguageRow>& rows) {
+    std::set<std::string> out;
+    for (const LanguageRow& r : rows) out.insert(r.name);
+    return out;
+  };
+  const std::set<std::string> commands = names(commandReference()), kinds = names(expectationReference());
+  const std::regex commandCell("(\\| |, )`([a-z]+)[ `]"), expectationWord("`([a-z]+)[ `]");
+  for (std::sregex_iterator m(commandPart.begin(), commandPart.end(), commandCell), end; m != end; ++m)
+    EXPECT_TRUE(commands.count((*m)[2])) << "the reference lists an unknown command \"" << (*m)[2] << "\"";
+  const size_t listEnd = expectationPart.find("\nOP is");
+  const std::string list = expectationPart.substr(0, listEnd);
+  for (std::sregex_iterator m(list.begin(), list.end(), expectationWord), end; m != end; ++m) {
+    if ((*m)[1] == "expect") continue;
+    EXPECT_TRUE(kinds.count((*m)[1])) << "the reference lists an unknown expectation \"" << (*m)[1] << "\"";
+  }
 }
 
 }  // namespace
