@@ -9,6 +9,7 @@
 #include "front_end/sounds_manager.h"
 #include "level_play/level_builder.h"
 #include "front_end/pref_keys.h"
+#include "platform/ads_sdk/ads_sdk.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -253,6 +254,15 @@ void gameManager::OK_Objective() {
 // ---------------------------------------------------------------- level timer
 
 void gameManager::update() {
+  // The second network sets the time scale to 1 a frame after its ad has gone.
+  if (pausedUnderAd_ && !engine().service<engine::ads::AdsSdk>().fullScreen()) {
+    if (gameStatus != GameStatus::Pause) {
+      pausedUnderAd_ = false;
+    } else if (engine().time().timeScale != 0) {
+      engine().time().timeScale = 0;
+      pausedUnderAd_ = false;
+    }
+  }
   if (CurrentLevel().IfLevelConsistTime && IsGameStart && gameStatus == GameStatus::GamePlaying) GameTimer();
 }
 
@@ -325,11 +335,13 @@ void gameManager::Pause() {
   ShowDialog(kPauseDialog, true);
   SetActive(hud, false);
   ShowInterstitial();
+  pausedUnderAd_ = engine().service<engine::ads::AdsSdk>().fullScreen() != nullptr;
   SetActive(Player, false);
 }
 
 void gameManager::Resume() {
   if (gameStatus != GameStatus::Pause) return;
+  pausedUnderAd_ = false;
   gameStatus = GameStatus::GamePlaying;
   buttonClick();
   engine().time().timeScale = 1;
@@ -344,6 +356,7 @@ void gameManager::Setting() {
 }
 
 void gameManager::Menu() {
+  pausedUnderAd_ = false;
   buttonClick();
   engine().time().timeScale = 1;
   LoadingScreen("02_MainMenu", kLoadingWait);
@@ -487,6 +500,7 @@ void gameManager::Next() {
 }
 
 void gameManager::Retry() {
+  pausedUnderAd_ = false;
   if (IsLastLevel) {
     Prefs::setInt(PrefKeys::Level_Number, 10);
   } else if (isLevelCompButRetry) {

@@ -177,6 +177,10 @@ class gameManager : public engine::Component, public LevelFlow, public OfferScre
   static void reflect(engine::TypeBuilder<gameManager>& r);
 
  private:
+  // An interstitial went up over the pause dialog: the second network sets the time
+  // scale back to 1 after its ad, and the pause must hold until the player leaves it.
+  bool pausedUnderAd_ = false;
+
   engine::Sequence TypeText();
   engine::Sequence MissionCompleted();
   engine::Sequence MissionFailed();

@@ -301,6 +301,30 @@ TEST_F(RewardedOffers, TheSecondNetworkServesTheOfferWhenTheOwnVideoIsNotReady) 
   }
 }
 
+// With no interstitial of our own loaded, pausing shows the second network's; as it
+// closes it sets the time scale to 1, which must not run the game behind the dialog.
+TEST_F(RewardedOffers, ThePauseHoldsAfterTheSecondNetworksInterstitialCloses) {
+  Answers("interstitial", Answer::Silent);
+  Answers("network2_interstitial", Answer::Fill, 0.3, 2);
+  Gameplay g;
+  AddAdServices(g);
+  g.Load();
+  g.StartRace();
+  auto& sdk = g.engine().service<engine::ads::AdsSdk>();
+  gameManager& gm = g.gm();
+  gm.Pause();
+  ASSERT_EQ(sdk.shownCount(Format::Network2Interstitial), 1);
+  ASSERT_TRUE(g.RunUntil([&] { return !sdk.fullScreen(); }, 4));
+  const double scaled = g.engine().time().time;
+  g.Run(1);
+  EXPECT_EQ(g.timeScale(), 0);
+  EXPECT_EQ(g.engine().time().time, scaled) << "the game ran behind the pause dialog";
+  EXPECT_EQ(gm.gameStatus, GameStatus::Pause);
+  EXPECT_TRUE(g.dialog(gameManager::kPauseDialog)->activeSelf());
+  gm.Resume();
+  EXPECT_EQ(g.timeScale(), 1);
+}
+
 TEST_F(RewardedOffers, AnAnswerArrivingAfterTheSceneReloadedChangesNothing) {
   Gameplay g;
   AddAdServices(g);
