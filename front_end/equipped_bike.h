@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
