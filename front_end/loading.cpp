@@ -20,10 +20,7 @@ engine::Sequence Loading::LoadingWait(int SceneNum, float TimeToLoad) {
 }
 
 void Loading::SetLoadingText() {
-  const auto reach = engine().service<engine::Application>().internetReachability();
-  const bool online = reach == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-                      reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-  if (!online || !LoadingTitile) return;
+  if (!engine().service<engine::Application>().online() || !LoadingTitile) return;
   LoadingTitile->sprite = LoadingAd;
   LoadingTitile->setNativeSize();
 }

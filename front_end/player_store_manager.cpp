@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"

@@ -6,7 +6,7 @@
 #include "ads/mob_ads_network.h"
 #include "front_end/loading.h"
 #include "front_end/sounds_manager.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -186,10 +186,7 @@ void VehicleSelection::WatchVideo() {
 }
 
 void VehicleSelection::WatchVideo_yes() {
-  const auto reach = engine().service<engine::Application>().internetReachability();
-  const bool online = reach == engine::NetworkReachability::ReachableViaCarrierDataNetwork ||
-                      reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-  if (online && MobAdsNetwork::instance) {
+  if (engine().service<engine::Application>().online() && MobAdsNetwork::instance) {
     engine::Handle<VehicleSelection> self(this);
     MobAdsNetwork::instance->ShowRewardedAd(
         [self] {
