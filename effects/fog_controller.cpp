@@ -1,6 +1,6 @@
 #include "effects/fog_controller.h"
 
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 // Dresses before the other starts, so whatever copies the shared materials sees the dressed ones.
