@@ -41,6 +41,13 @@ void setInteractable(const engine::Handle<engine::GameObject>& go, bool on) {
 
 bool VehicleSelection::Owned(int index) const { return Prefs::getInt(PrefKeys::BuyItemKey(index)) == 1; }
 
+// A scene that counts more vehicles than it rates has nothing to sell or rate
+// past the end of its list: no price, no purchase, no bars to move.
+const SelectedModelCharacteristics* VehicleSelection::Spec() const {
+  if (arrayIndex < 0 || static_cast<size_t>(arrayIndex) >= ModelSpecs.size()) return nullptr;
+  return &ModelSpecs[static_cast<size_t>(arrayIndex)];
+}
+
 void VehicleSelection::ShowCash(bool withSign) {
   const std::string cash = std::to_string(Prefs::getInt(PrefKeys::Cash));
   setText(totalCashText, withSign ? "$ " + cash : cash);
@@ -73,10 +80,10 @@ void VehicleSelection::update() {
   // One press goes back one screen: a key still held after the load must not
   // go on asking for the scene before.
   if (engine().service<engine::Input>().getKeyDown(engine::KeyCode::Escape)) Back_Scene();
-  if (arrayIndex < 0 || static_cast<size_t>(arrayIndex) >= ModelSpecs.size()) return;
-  const SelectedModelCharacteristics& spec = ModelSpecs[static_cast<size_t>(arrayIndex)];
+  const SelectedModelCharacteristics* spec = Spec();
+  if (!spec) return;
   const float t = std::min(1.0f, static_cast<float>(engine().time().deltaTime));
-  const float ratings[] = {spec.Speed, spec.Brakes, spec.RoadGrip};
+  const float ratings[] = {spec->Speed, spec->Brakes, spec->RoadGrip};
   for (size_t i = 0; i < specsSlider.size() && i < 3; ++i)
     if (engine::Image* bar = specsSlider[i].get()) bar->fillAmount += (ratings[i] / 100 - bar->fillAmount) * t;
 }
@@ -88,7 +95,7 @@ void VehicleSelection::NextPreviousBtns() {
 
 void VehicleSelection::ShowVehicle() {
   for (auto& bike : Bikes) show(bike, false);
-  if (static_cast<size_t>(arrayIndex) < Bikes.size()) show(Bikes[static_cast<size_t>(arrayIndex)], true);
+  if (arrayIndex >= 0 && static_cast<size_t>(arrayIndex) < Bikes.size()) show(Bikes[static_cast<size_t>(arrayIndex)], true);
   if (Owned(arrayIndex)) {
     setText(PriceText, "");
     show(PriceContainer, false);
@@ -96,9 +103,10 @@ void VehicleSelection::ShowVehicle() {
     show(selectButton, true);
     return;
   }
-  show(PriceContainer, true);
-  setText(PriceText, std::to_string(ModelSpecs[static_cast<size_t>(arrayIndex)].Price));
-  show(buyButton, true);
+  const SelectedModelCharacteristics* spec = Spec();
+  show(PriceContainer, spec != nullptr);
+  setText(PriceText, spec ? std::to_string(spec->Price) : "");
+  show(buyButton, spec != nullptr);
   show(selectButton, false);
 }
 
@@ -122,17 +130,22 @@ void VehicleSelection::Previous() {
 }
 
 void VehicleSelection::Buy() {
-  const int cash = Prefs::getInt(PrefKeys::Cash);
-  const int price = ModelSpecs[static_cast<size_t>(arrayIndex)].Price;
-  show(cash >= price ? ConfirmBuy : NECMessage, true);
+  const SelectedModelCharacteristics* spec = Spec();
   playSound(SoundsLocation::ButtonSound);
+  if (!spec) return;
+  show(Prefs::getInt(PrefKeys::Cash) >= spec->Price ? ConfirmBuy : NECMessage, true);
   show(hud, false);
 }
 
 void VehicleSelection::Yes() {
+  const SelectedModelCharacteristics* spec = Spec();
+  if (!spec) {
+    No();
+    return;
+  }
   setText(PriceText, "");
   show(PriceContainer, false);
-  PrefKeys::AddCash(-ModelSpecs[static_cast<size_t>(arrayIndex)].Price);
+  PrefKeys::AddCash(-spec->Price);
   ShowCash(true);
   Prefs::setInt(PrefKeys::BuyItemKey(arrayIndex), 1);
   Prefs::setInt(std::to_string(arrayIndex), 1);
@@ -157,7 +170,7 @@ void VehicleSelection::OKButton() {
 
 void VehicleSelection::Select() {
   if (Owned(arrayIndex)) Prefs::setInt(PrefKeys::EquipedItem, arrayIndex);
-  Prefs::setFloat(PrefKeys::Speed, ModelSpecs[static_cast<size_t>(arrayIndex)].Speed);
+  if (const SelectedModelCharacteristics* spec = Spec()) Prefs::setFloat(PrefKeys::Speed, spec->Speed);
   Next_Scene();
   playSound(SoundsLocation::PlayBtnSoun);
 }

@@ -110,6 +110,7 @@ class VehicleSelection : public engine::Component {
 
  private:
   bool Owned(int index) const;
+  const SelectedModelCharacteristics* Spec() const;
   void ShowVehicle();
   void ShowCash(bool withSign);
 };
