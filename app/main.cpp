@@ -23,13 +23,14 @@ bool haveDisplay() {
 
 // QA scripts shown by the desktop face: in a window, or on SDL's offscreen driver
 // where there is no display, so `screenshot` works in CI too.
-int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options, int width,
-                       int height) {
+int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options,
+                       const engine::qa::CommandLine& line) {
   if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::DesktopFace face;
   engine::DesktopFace::Options o;
-  o.window.width = width;
-  o.window.height = height;
+  o.window.width = line.width;
+  o.window.height = line.height;
+  o.sceneScale = line.sceneScale;
   o.interactive = false;
   o.audio = false;
   std::string error;
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   };
   if (!line.qaFiles.empty()) {
     RunnerOptions options = runnerOptions(line, scenes);
-    return line.render ? runRenderedScripts(line.qaFiles, options, line.width, line.height)
+    return line.render ? runRenderedScripts(line.qaFiles, options, line)
                        : runScripts(line.qaFiles, options);
   }
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     desktop.face.screenshotDir = data.dir();
     desktop.face.window.width = line.width;
     desktop.face.window.height = line.height;
+    desktop.face.sceneScale = line.sceneScale;
     desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
     const int status = engine::runDesktop(desktop);
     // The player closed the game with progress that never reached the disk: not a success.

@@ -67,6 +67,18 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
       out.width = w;
       out.height = h;
+    } else if (a == "--scene-scale") {
+      std::string s;
+      if (!value(s)) return false;
+      if (s != "auto") {
+        float v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0.25f && v <= 1.0f)) {
+          error = "--scene-scale needs a share from 0.25 to 1, or auto, got \"" + s + "\"";
+          return false;
+        }
+        out.sceneScale = v;
+      }
     } else if (a == "--offline") {
       out.offline = true;
     } else if (a == "--headless") {
@@ -87,8 +99,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 
 std::string commandLineHelp(const std::string& program) {
   return "usage: " + program +
-         " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--data-dir DIR]\n"
-         "       [--content DIR] [--offline] [--seed N] [--verbose] [--help]\n"
+         " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--scene-scale S]\n"
+         "       [--data-dir DIR] [--content DIR] [--offline] [--seed N] [--verbose] [--help]\n"
          "\n"
          "With a display it opens the game's window; without one (or with --headless) it\n"
          "plays a short checked demo run headless.\n"
@@ -99,6 +111,10 @@ std::string commandLineHelp(const std::string& program) {
          "  --render         with --qa: show the run in a window (SDL's offscreen\n"
          "                   driver without a display), so `screenshot` writes PNGs\n"
          "  --size WxH       size of the window (default 1280x720)\n"
+         "  --scene-scale S  draw the 3D scene at S (0.25 to 1) of the window's\n"
+         "                   resolution, the UI always at all of it; auto (the\n"
+         "                   default) is 1 on a GPU and starts lower on a software\n"
+         "                   renderer, then follows the frame rate in a window\n"
          "  --headless       run the game without a window: a short demo run (also\n"
          "                   what happens with no display)\n"
          "  --data-dir DIR   where the preference store lives (default: the\n"

@@ -15,6 +15,7 @@ struct CommandLine {
   std::string contentDir;            // --content DIR: scenes from another folder (tests, content work)
   std::optional<uint64_t> seed;      // --seed N
   int width = 1280, height = 720;    // --size WxH: of the window
+  float sceneScale = 0;              // --scene-scale S: of the 3D scene's resolution; 0 is automatic
   bool offline = false;              // --offline
   bool headless = false;             // --headless
   bool render = false;               // --render

@@ -17,6 +17,13 @@ namespace engine {
 
 namespace {
 constexpr int kDefaultFrameRate = 60;
+
+// Mesa's CPU rasterisers and the like: every pixel costs CPU time.
+bool softwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software", "SwiftShader"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
 }  // namespace
 
 bool DesktopFace::open(const Options& options, std::string& error) {
@@ -30,6 +37,9 @@ bool DesktopFace::open(const Options& options, std::string& error) {
   }
   // Our own pacing sets the frame rate; vsync only keeps a real screen from tearing.
   window_.setVsync(options.interactive);
+  scale_ = RenderScale(options.sceneScale);
+  scale_.start(softwareRenderer(window_.renderer()));
+  renderer_->setSceneScale(scale_.value());
   Log::info("Desktop: " + window_.renderer());
   if (options.interactive) {
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -99,7 +109,7 @@ void DesktopFace::render(Engine& engine) {
   if (!renderer_) return;
   int dw = 0, dh = 0;
   window_.drawableSize(dw, dh);
-  renderer_->render(engine, dw, dh, input_.pointer(), input_.adCloseHovered());
+  renderer_->renderToWindow(engine, dw, dh, input_.pointer(), input_.adCloseHovered());
   rendered_ = true;
   if (screenshotAsked_) {
     screenshotAsked_ = false;
@@ -108,7 +118,6 @@ void DesktopFace::render(Engine& engine) {
     if (writeScreenshot(path, error)) Log::info("Screenshot: " + path);
     else Log::warning("Screenshot: " + error);
   }
-  renderer_->present(dw, dh);
   window_.swap();
 }
 
@@ -162,7 +171,11 @@ void DesktopFace::run(Engine& engine) {
     engine.step(dt);
     if (engine.quitRequested()) break;
     syncAudio(engine);
+    const auto drawn = std::chrono::steady_clock::now();
     render(engine);
+    const int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : kDefaultFrameRate;
+    scale_.frameTook(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count(), 1.0 / fps);
+    renderer_->setSceneScale(scale_.value());
     pace(engine);
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/input_feed.h"
+#include "platform/render/render_scale.h"
 
 namespace engine {
 
@@ -25,6 +26,9 @@ class DesktopFace {
     // web pages open in the browser. Off for scripted runs, whose input is the script's.
     bool interactive = true;
     std::string screenshotDir = ".";  // where F12 writes
+    // The 3D scene's share of the window's resolution; 0 is automatic (see
+    // RenderScale), which adapts only while run() plays.
+    float sceneScale = 0;
   };
 
   DesktopFace() = default;
@@ -53,6 +57,7 @@ class DesktopFace {
   void run(Engine& engine);
 
   GlWindow& window() { return window_; }
+  float sceneScale() const { return scale_.value(); }
 
  private:
   void updateScreen(Engine& engine);
@@ -61,6 +66,7 @@ class DesktopFace {
   Options options_;
   GlWindow window_;
   std::unique_ptr<FrameRenderer> renderer_;  // lives inside the window's context
+  RenderScale scale_;
   InputFeed input_;
   AudioOutput audio_;
   bool audioOpen_ = false;

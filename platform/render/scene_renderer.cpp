@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/image_effect.h"
 #include "platform/gfx/light.h"
@@ -19,8 +20,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kMaxPointLights = 8;
 
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -42,7 +41,10 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+// POINT_LIGHTS is defined ahead of this source: a loop of a fixed count, which
+// the compiler unrolls (and drops at 0), costs a software rasteriser far less
+// per fragment than one bounded by a uniform.
+const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -54,7 +56,6 @@ uniform int uOpaque;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform int uPointCount;
 uniform vec4 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform vec3 uCameraPos;
@@ -67,7 +68,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
       vec3 d = uPointPos[i].xyz - vWorld;
       float dist = length(d);
       float att = clamp(1.0 - dist / max(uPointPos[i].w, 1e-4), 0.0, 1.0);
@@ -225,7 +226,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!lit_.build(kLitVs, kLitFs, error) || !billboard_.build(kBillboardVs, kBillboardFs, error) ||
+  if (!litProgram(0, error) || !billboard_.build(kBillboardVs, kBillboardFs, error) ||
       !sky_.build(kSkyVs, kSkyFs, error) || !copy_.build(kFullScreenVs, kCopyFs, error) ||
       !fog_.build(kFullScreenVs, kFogFs, error))
     return false;
@@ -242,26 +243,27 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::render(Engine& engine, RenderTargets& targets) {
+void SceneRenderer::render(Engine& engine, RenderTargets& targets, GLuint output, int outputWidth,
+                           int outputHeight) {
   const int w = targets.width(), h = targets.height();
-  gl::Viewport(0, 0, w, h);
   Camera* camera = Camera::current(engine);
-  std::vector<std::shared_ptr<Material>> effects;
-  if (camera)
-    for (ImageEffect* e : camera->gameObject()->getComponents<ImageEffect>())
-      if (e->enabled())
-        if (auto m = e->effectMaterial()) effects.push_back(m);
-
-  // Start where an even number of passes ends in colour A.
-  int current = effects.size() % 2 == 1 ? 1 : 0;
-  gl::BindFramebuffer(GL_FRAMEBUFFER, targets.sceneFramebuffer(current));
-  gl::DepthMask(GL_TRUE);
-  gl::ClearDepth(1.0);
   if (!camera) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, output);
+    gl::Viewport(0, 0, outputWidth, outputHeight);
     gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
     return;
   }
+  std::vector<std::shared_ptr<Material>> effects;
+  for (ImageEffect* e : camera->gameObject()->getComponents<ImageEffect>())
+    if (e->enabled())
+      if (auto m = e->effectMaterial()) effects.push_back(m);
+
+  int current = 0;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, targets.sceneFramebuffer(current));
+  gl::Viewport(0, 0, w, h);
+  gl::DepthMask(GL_TRUE);
+  gl::ClearDepth(1.0);
 
   const RenderSettings* found = engine.findService<RenderSettings>();
   const RenderSettings fallback(engine);
@@ -312,11 +314,15 @@ void SceneRenderer::render(Engine& engine, RenderTargets& targets) {
 
   drawScene(engine, view);
 
-  for (const auto& m : effects) {
+  // Every effect but the last ping-pongs at the scene's size; the last one (or a
+  // copy) is also the scaling to the output, so a scaled scene costs no extra pass.
+  for (size_t i = 0; i + 1 < effects.size(); ++i) {
     const int next = 1 - current;
-    runEffect(*m, *camera, targets.color(current), targets.colorFramebuffer(next), targets);
+    runEffect(effects[i].get(), camera, targets.color(current), targets.colorFramebuffer(next), w, h, targets);
     current = next;
   }
+  runEffect(effects.empty() ? nullptr : effects.back().get(), camera, targets.color(current), output, outputWidth,
+            outputHeight, targets);
 }
 
 // Drawn after the opaque surfaces at the far plane, so it only shades the pixels
@@ -336,18 +342,28 @@ void SceneRenderer::drawSky(const View& view) {
   gl::DepthMask(GL_TRUE);
 }
 
+GlProgram* SceneRenderer::litProgram(size_t pointLights, std::string& error) {
+  std::unique_ptr<GlProgram>& p = litVariants_[std::min<size_t>(pointLights, kMaxPointLights)];
+  if (!p) {
+    auto built = std::make_unique<GlProgram>();
+    const std::string fs = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + kLitFs;
+    if (!built->build(kLitVs, fs.c_str(), error)) return nullptr;
+    p = std::move(built);
+  }
+  return p.get();
+}
+
 void SceneRenderer::setLights(const Lights& l) {
-  gl::Uniform3f(lit_.uniform("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-  gl::Uniform3f(lit_.uniform("uLightDir"), l.direction.x, l.direction.y, l.direction.z);
-  gl::Uniform3f(lit_.uniform("uLightColor"), l.directional.r, l.directional.g, l.directional.b);
+  gl::Uniform3f(lit_->uniform("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+  gl::Uniform3f(lit_->uniform("uLightDir"), l.direction.x, l.direction.y, l.direction.z);
+  gl::Uniform3f(lit_->uniform("uLightColor"), l.directional.r, l.directional.g, l.directional.b);
   const int n = static_cast<int>(l.pointColors.size());
-  gl::Uniform1i(lit_.uniform("uPointCount"), n);
   for (int i = 0; i < n; ++i) {
     const std::string idx = "[" + std::to_string(i) + "]";
     const auto& [p, range] = l.pointPositions[static_cast<size_t>(i)];
-    gl::Uniform4f(lit_.uniform(("uPointPos" + idx).c_str()), p.x, p.y, p.z, range);
+    gl::Uniform4f(lit_->uniform(("uPointPos" + idx).c_str()), p.x, p.y, p.z, range);
     const Color& c = l.pointColors[static_cast<size_t>(i)];
-    gl::Uniform3f(lit_.uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
+    gl::Uniform3f(lit_->uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
   }
 }
 
@@ -356,11 +372,19 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
   collectMeshes<MeshRenderer>(engine, meshes);
   collectMeshes<SkinnedMeshRenderer>(engine, meshes);
 
-  lit_.use();
-  gl::UniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
-  gl::Uniform3f(lit_.uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
-  gl::Uniform4f(lit_.uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
-  gl::Uniform1i(lit_.uniform("uMainTex"), 0);
+  std::string error;
+  lit_ = litProgram(view.lights.pointColors.size(), error);
+  if (!lit_) {
+    // The same source built at start-up: this is a driver out of resources.
+    if (!litFailed_) Log::error("Scene: cannot build the lit shader: " + error);
+    litFailed_ = true;
+    lit_ = litProgram(0, error);
+  }
+  lit_->use();
+  gl::UniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+  gl::Uniform3f(lit_->uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
+  gl::Uniform4f(lit_->uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
+  gl::Uniform1i(lit_->uniform("uMainTex"), 0);
   setLights(view.lights);
 
   gl::Enable(GL_DEPTH_TEST);
@@ -449,8 +473,8 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
 void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material,
                              const View& view, bool transparent) {
   if (transparent) {
-    lit_.use();
-    gl::UniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+    lit_->use();
+    gl::UniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
   }
   static const Material kDefault = [] {
     Material m;
@@ -458,16 +482,16 @@ void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, c
     return m;
   }();
   const Material& m = material ? *material : kDefault;
-  gl::UniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
+  gl::UniformMatrix4fv(lit_->uniform("uModel"), 1, GL_FALSE, model.data());
   const auto nm = model.normalMatrix();
-  gl::UniformMatrix3fv(lit_.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
-  gl::Uniform4f(lit_.uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
+  gl::UniformMatrix3fv(lit_->uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+  gl::Uniform4f(lit_->uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
                 m.mainTextureOffset[1]);
-  gl::Uniform4f(lit_.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  gl::Uniform4f(lit_->uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
   const Color e = m.hasColor("_EmissionColor") ? m.getColor("_EmissionColor") : Color::clear();
-  gl::Uniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
-  gl::Uniform1i(lit_.uniform("uLit"), unlitShader(m.shader) ? 0 : 1);
-  gl::Uniform1i(lit_.uniform("uOpaque"), transparent ? 0 : 1);
+  gl::Uniform3f(lit_->uniform("uEmission"), e.r, e.g, e.b);
+  gl::Uniform1i(lit_->uniform("uLit"), unlitShader(m.shader) ? 0 : 1);
+  gl::Uniform1i(lit_->uniform("uOpaque"), transparent ? 0 : 1);
   gl::ActiveTexture(GL_TEXTURE0);
   const GLuint tex = m.mainTexture ? cache_.texture(m.mainTexture) : 0;
   gl::BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.texture(white_));
@@ -487,34 +511,35 @@ void SceneRenderer::drawBillboards(const std::vector<BillboardVertex>& vertices,
   drawStreamed(billboardVao_, billboardVbo_, vertices);
 }
 
-void SceneRenderer::runEffect(const Material& material, const Camera& camera, GLuint source, GLuint targetFramebuffer,
-                              RenderTargets& targets) {
+void SceneRenderer::runEffect(const Material* material, const Camera* camera, GLuint source,
+                              GLuint targetFramebuffer, int targetWidth, int targetHeight,
+                              const RenderTargets& targets) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-  gl::Viewport(0, 0, targets.width(), targets.height());
+  gl::Viewport(0, 0, targetWidth, targetHeight);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, source);
-  GlProgram& p = fogShader(material.shader) ? fog_ : copy_;
+  GlProgram& p = material && camera && fogShader(material->shader) ? fog_ : copy_;
   p.use();
   gl::Uniform1i(p.uniform("uSource"), 0);
   if (&p == &fog_) {
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, targets.depth());
     gl::Uniform1i(fog_.uniform("uDepth"), 1);
-    gl::Uniform1i(fog_.uniform("uHasDepth"), camera.depthTexture ? 1 : 0);
-    const RenderSettings* settings = camera.engine().findService<RenderSettings>();
-    const Color fc = material.hasColor("_FogColor") ? material.getColor("_FogColor")
-                                                    : (settings ? settings->fogColor : Color{0.5f, 0.5f, 0.5f, 1});
+    gl::Uniform1i(fog_.uniform("uHasDepth"), camera->depthTexture ? 1 : 0);
+    const RenderSettings* settings = camera->engine().findService<RenderSettings>();
+    const Color fc = material->hasColor("_FogColor") ? material->getColor("_FogColor")
+                                                     : (settings ? settings->fogColor : Color{0.5f, 0.5f, 0.5f, 1});
     gl::Uniform4f(fog_.uniform("uFogColor"), fc.r, fc.g, fc.b, fc.a);
-    const float density = material.hasFloat("_FogDensity") ? material.getFloat("_FogDensity")
-                                                           : (settings ? settings->fogDensity : 0.01f);
+    const float density = material->hasFloat("_FogDensity") ? material->getFloat("_FogDensity")
+                                                            : (settings ? settings->fogDensity : 0.01f);
     gl::Uniform1f(fog_.uniform("uDensity"), std::max(density, 0.0f));
-    gl::Uniform1f(fog_.uniform("uStart"), material.getFloat("_FogStart"));
-    const float nearZ = std::max(camera.nearClipPlane, 1e-3f);
+    gl::Uniform1f(fog_.uniform("uStart"), material->getFloat("_FogStart"));
+    const float nearZ = std::max(camera->nearClipPlane, 1e-3f);
     gl::Uniform1f(fog_.uniform("uNear"), nearZ);
-    gl::Uniform1f(fog_.uniform("uFar"), std::max(camera.farClipPlane, nearZ * 2));
+    gl::Uniform1f(fog_.uniform("uFar"), std::max(camera->farClipPlane, nearZ * 2));
     gl::ActiveTexture(GL_TEXTURE0);
   }
   gl::BindVertexArray(emptyVao_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ class SceneRenderer {
   ~SceneRenderer();
 
   bool init(std::string& error);
-  // Leaves the finished image in the targets' colour A.
-  void render(Engine& engine, RenderTargets& targets);
+  // Draws at the targets' size; the last pass (the camera's last image effect, or
+  // a plain copy) scales the image into `output`, a framebuffer of that size.
+  void render(Engine& engine, RenderTargets& targets, GLuint output, int outputWidth, int outputHeight);
 
  private:
   struct Lights {
@@ -56,12 +58,19 @@ class SceneRenderer {
   void drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material, const View& view,
                 bool transparent);
   void drawBillboards(const std::vector<BillboardVertex>& quads, GLuint texture, const View& view);
-  void runEffect(const Material& material, const Camera& camera, GLuint source, GLuint targetFramebuffer,
-                 RenderTargets& targets);
+  void runEffect(const Material* material, const Camera* camera, GLuint source, GLuint targetFramebuffer,
+                 int targetWidth, int targetHeight, const RenderTargets& targets);
   void setLights(const Lights& lights);
+  // The lit program for this many point lights (at most kMaxPointLights), built on
+  // first use; null with the reason if it cannot be.
+  GlProgram* litProgram(size_t pointLights, std::string& error);
 
   GpuCache& cache_;
-  GlProgram lit_, billboard_, sky_, copy_, fog_;
+  static constexpr size_t kMaxPointLights = 8;
+  std::array<std::unique_ptr<GlProgram>, kMaxPointLights + 1> litVariants_;
+  GlProgram* lit_ = nullptr;  // this frame's variant
+  bool litFailed_ = false;
+  GlProgram billboard_, sky_, copy_, fog_;
   GLuint emptyVao_ = 0;
   GLuint billboardVao_ = 0, billboardVbo_ = 0;
   std::shared_ptr<Texture> white_, disc_;

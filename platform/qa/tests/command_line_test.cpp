@@ -15,7 +15,8 @@ TEST(CommandLine, ReadsTheGamesFlags) {
   CommandLine line;
   std::string error;
   ASSERT_TRUE(parseCommandLine({"--qa", "a.qa", "b.qa", "--data-dir", "dev", "--seed", "5", "--offline",
-                                "--content", "fixtures", "--render", "--verbose", "--size", "1024x768"},
+                                "--content", "fixtures", "--render", "--verbose", "--size", "1024x768",
+                                "--scene-scale", "0.5"},
                                line, error))
       << error;
   EXPECT_EQ(line.qaFiles, (std::vector<std::string>{"a.qa", "b.qa"}));
@@ -24,6 +25,7 @@ TEST(CommandLine, ReadsTheGamesFlags) {
   EXPECT_EQ(line.seed, 5u);
   EXPECT_EQ(line.width, 1024);
   EXPECT_EQ(line.height, 768);
+  EXPECT_EQ(line.sceneScale, 0.5f);
   EXPECT_TRUE(line.offline && line.render && line.verbose);
   EXPECT_FALSE(line.headless || line.help);
 
@@ -36,6 +38,9 @@ TEST(CommandLine, ReadsTheGamesFlags) {
   EXPECT_TRUE(line.qaFiles.empty());
   EXPECT_EQ(line.width, 1280);
   EXPECT_EQ(line.height, 720);
+  EXPECT_EQ(line.sceneScale, 0.0f) << "automatic";
+  ASSERT_TRUE(parseCommandLine({"--scene-scale", "auto"}, line, error));
+  EXPECT_EQ(line.sceneScale, 0.0f);
   EXPECT_EQ(runnerOptions(line, nullptr).seed, 1u);
 }
 
@@ -58,6 +63,10 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--size", "1024x768x2"}, "--size needs WIDTHxHEIGHT"},
       {{"--size", "100x100"}, "--size needs WIDTHxHEIGHT"},
       {{"--size", "99999x99999"}, "--size needs WIDTHxHEIGHT"},
+      {{"--scene-scale", "0.1"}, "--scene-scale needs a share from 0.25 to 1"},
+      {{"--scene-scale", "1.5"}, "--scene-scale needs a share from 0.25 to 1"},
+      {{"--scene-scale", "half"}, "--scene-scale needs a share from 0.25 to 1"},
+      {{"--scene-scale", "nan"}, "--scene-scale needs a share from 0.25 to 1"},
       {{"--fast"}, "unknown argument \"--fast\""},
       {{"a.qa"}, "unknown argument \"a.qa\""},
       {{"--qa", "a.qa", dir}, "a directory, not a script"},
@@ -83,7 +92,8 @@ TEST(CommandLine, HelpNamesExactlyTheFlagsThatParse) {
     named.insert(help.substr(at, end - at));
   }
   const std::map<std::string, std::vector<std::string>> args = {
-      {"--qa", {"a.qa"}}, {"--data-dir", {"d"}}, {"--content", {"c"}}, {"--seed", {"2"}}, {"--size", {"800x600"}}};
+      {"--qa", {"a.qa"}}, {"--data-dir", {"d"}}, {"--content", {"c"}}, {"--seed", {"2"}}, {"--size", {"800x600"}},
+      {"--scene-scale", {"0.75"}}};
   for (const std::string& flag : named) {
     std::vector<std::string> line{flag};
     if (auto it = args.find(flag); it != args.end()) line.insert(line.end(), it->second.begin(), it->second.end());
@@ -92,7 +102,7 @@ TEST(CommandLine, HelpNamesExactlyTheFlagsThatParse) {
     EXPECT_TRUE(parseCommandLine(line, parsed, error)) << flag << ": " << error;
   }
   for (const char* flag : {"--qa", "--render", "--size", "--headless", "--data-dir", "--offline", "--seed",
-                           "--content", "--verbose", "--help"})
+                           "--content", "--verbose", "--help", "--scene-scale"})
     EXPECT_TRUE(named.count(flag)) << flag << " is missing from the help";
 }
 

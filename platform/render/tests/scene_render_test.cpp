@@ -142,6 +142,34 @@ TEST_F(SceneRender, FogPassFadesDistantSurfacesOnlyWithADepthTexture) {
   EXPECT_LT(thin.g, 90);
 }
 
+// The scene drawn at half the frame's resolution still fills the whole frame, and
+// the fog effect, which is then also the scaling pass, still fogs it.
+TEST_F(SceneRender, AScaledSceneFillsTheFrameWithItsEffectsApplied) {
+  FrameRenderer& renderer = *testing::SharedGl::get().renderer;
+  struct Restore {
+    FrameRenderer& r;
+    ~Restore() { r.setSceneScale(1); }
+  } restore{renderer};
+  renderer.setSceneScale(0.5f);
+  const Color red{0.9f, 0.2f, 0.1f, 1};
+  addMesh("Box", Mesh::box(), red);
+  auto px = frame();
+  ASSERT_EQ(px.size(), static_cast<size_t>(kW) * kH * 4);
+  EXPECT_TRUE(near(at(px, kW / 2, kH / 2), rgb(red), 3));
+  for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH / 2}, {kW - 1, kH / 2}})
+    EXPECT_TRUE(near(at(px, x, y), rgb(kSky), 2)) << x << "," << y;
+
+  auto fog = std::make_shared<Material>();
+  fog->shader = "Hidden/DepthFog";
+  fog->setColor("_FogColor", Color::white());
+  fog->setFloat("_FogDensity", 5);
+  camera->depthTexture = true;
+  camera->gameObject()->addComponent<ImageEffect>()->material = fog;
+  px = frame();
+  EXPECT_TRUE(near(at(px, kW / 2, kH / 2), {255, 255, 255}, 3));
+  EXPECT_TRUE(near(at(px, 0, 0), rgb(kSky), 2));
+}
+
 TEST_F(SceneRender, TheDeepestEnabledCameraIsTheOneShown) {
   camera->clearFlags = CameraClear::SolidColor;
   camera->clearColor = {1, 0, 0, 1};
