@@ -32,7 +32,7 @@ void BikeController::awake() { findBody(); }
 
 void BikeController::resetState() {
   front_ = rear_ = Wheel{};
-  yawRate_ = steer_ = stuckTime_ = 0;
+  yawRate_ = steer_ = stuckTime_ = lean = 0;
   grounded = false;
   speed = 0;
   if (Rigidbody* rb = findBody()) {
@@ -75,7 +75,8 @@ void BikeController::fixedUpdate() {
   }
   const float dt = static_cast<float>(engine().time().deltaTime);
   const Controls c = readControls();
-  if (grounded) steer(c);
+  easeLean(c.lean, dt);
+  if (grounded) steer();
   else yawRate_ = steer_ = 0;
   suspend(*rb, front_, frontWheelPosition, c, true, dt);
   suspend(*rb, rear_, rearWheelPosition, c, false, dt);
@@ -175,13 +176,24 @@ float BikeController::effectiveMass(const Rigidbody& rb, const Vec3& point, cons
   return 1 / k;
 }
 
-void BikeController::steer(const Controls& c) {
+void BikeController::easeLean(float wanted, float dt) {
+  // Towards upright (or across to the other side) at the release rate, further
+  // out at the rise rate: a key is a step, the rider's lean is not.
+  const bool easingOff = wanted * lean < 0 || std::fabs(wanted) < std::fabs(lean);
+  const float time = easingOff ? leanReleaseTime : leanRiseTime;
+  const float most = time > 0 ? dt / time : 2.0f;
+  lean = clampf(lean + clampf(wanted - lean, -most, most), -1, 1);
+}
+
+void BikeController::steer() {
   // Lean asks for a yaw rate: the sideways acceleration it means is capped, and a
   // bike at walking pace hardly turns. The front wheel turns to match, so its grip
   // carries the turn instead of fighting it.
   const float av = std::fabs(speed);
   const float cap = std::fmin(maxTurnRate * kDeg2Rad, maxTurnAcceleration / std::fmax(av, 0.5f));
-  yawRate_ = c.lean * cap * clamp01(av / 3) * (speed < 0 ? -1.0f : 1.0f);
+  const float linear = clamp01(leanLinearShare);
+  const float ask = lean * (linear + (1 - linear) * std::fabs(lean));
+  yawRate_ = ask * cap * clamp01(av / 3) * (speed < 0 ? -1.0f : 1.0f);
   const float wheelBase = distance(frontWheelPosition, rearWheelPosition);
   const float angle = std::atan(yawRate_ * wheelBase / std::fmax(av, 1.0f)) * kRad2Deg * (speed < 0 ? -1.0f : 1.0f);
   steer_ = clampf(angle, -maxSteerAngle, maxSteerAngle);

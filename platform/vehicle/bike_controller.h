@@ -13,7 +13,10 @@ namespace engine {
 //
 // Each wheel is a suspension ray from the body: a spring and damper hold the bike
 // up and the contact patch takes drive, brake and side grip. On the ground, lean
-// turns the bike and the balance assist tilts it into the turn and keeps it up; in
+// turns the bike and the balance assist tilts it into the turn and keeps it up.
+// Lean is eased in and out over `leanRiseTime` and `leanReleaseTime` whatever
+// gives it (keys, on-screen buttons, a stick) and answers gently near the middle,
+// so a tap is a small correction and a held lean a firm turn; in
 // the air, lean pitches it (left: nose up, right: nose down) and without input the
 // nose follows the flight path. A bike left on its back or side for
 // `rightingDelay` seconds is set back on its wheels where it lies.
@@ -25,6 +28,7 @@ class BikeController : public Component {
   bool grounded = false;     // read: a wheel touches a surface
   bool crashed = false;      // read: the rider came off (see Rider); input is ignored
   float speed = 0;           // read: metres per second along the bike, negative backwards
+  float lean = 0;            // read: the eased lean the ground steering uses, -1 .. 1
 
   // ---- parts
   Handle<Rigidbody> body;
@@ -50,7 +54,10 @@ class BikeController : public Component {
 
   // ---- steering and balance (ground)
   float maxTurnRate = 100;         // degrees per second of yaw at low speed
-  float maxTurnAcceleration = 9;   // sideways acceleration a full lean asks for, m/s^2
+  float maxTurnAcceleration = 7;   // sideways acceleration a full lean asks for, m/s^2
+  float leanRiseTime = 0.3f;       // seconds from upright to a full lean
+  float leanReleaseTime = 0.2f;    // seconds from a full lean back to upright
+  float leanLinearShare = 0.5f;    // 0..1: 1 answers a lean linearly, 0 by its square
   float maxLeanAngle = 40;         // degrees
   float maxSteerAngle = 30;        // degrees the front wheel shows
   float turnResponse = 6;          // 1/s: how fast the yaw rate follows the lean
@@ -78,6 +85,7 @@ class BikeController : public Component {
         .field("grounded", &BikeController::grounded)
         .field("crashed", &BikeController::crashed)
         .field("speed", &BikeController::speed)
+        .field("lean", &BikeController::lean)
         .field("body", &BikeController::body)
         .field("frontWheel", &BikeController::frontWheel)
         .field("rearWheel", &BikeController::rearWheel)
@@ -96,6 +104,9 @@ class BikeController : public Component {
         .field("tractionHeight", &BikeController::tractionHeight)
         .field("maxTurnRate", &BikeController::maxTurnRate)
         .field("maxTurnAcceleration", &BikeController::maxTurnAcceleration)
+        .field("leanRiseTime", &BikeController::leanRiseTime)
+        .field("leanReleaseTime", &BikeController::leanReleaseTime)
+        .field("leanLinearShare", &BikeController::leanLinearShare)
         .field("maxLeanAngle", &BikeController::maxLeanAngle)
         .field("maxSteerAngle", &BikeController::maxSteerAngle)
         .field("turnResponse", &BikeController::turnResponse)
@@ -124,7 +135,8 @@ class BikeController : public Component {
   Controls readControls();
   void resetState();
   void suspend(Rigidbody& rb, Wheel& w, const Vec3& hub, const Controls& c, bool front, float dt);
-  void steer(const Controls& c);
+  void easeLean(float wanted, float dt);
+  void steer();
   void balance(Rigidbody& rb);
   float effectiveMass(const Rigidbody& rb, const Vec3& point, const Vec3& dir) const;
   void fly(Rigidbody& rb, const Controls& c);

@@ -116,6 +116,68 @@ TEST(Bike, LeaningTurnsItAndTiltsItIntoTheTurn) {
   EXPECT_GT(ride.up(), 0.97f);  // straightened up again
 }
 
+float headingOf(const Ride& ride) {
+  const Vec3 f = ride.bike->transform().forward();
+  return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+// At full speed: how far a lean of `seconds` (from a key, or from a stick when
+// `stick`) turns the bike once it has settled, and the most it rolled.
+struct Turn {
+  float degrees, roll, upAfter;
+};
+Turn turnAtFullSpeed(double seconds, bool stick = false) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(8);
+  const float before = headingOf(ride);
+  float roll = 0;
+  const auto watch = [&] { roll = std::fmax(roll, std::asin(-ride.bike->transform().right().y) * kRad2Deg); };
+  if (stick) ride.input->setGamepadAxes(0, 0, 1);
+  else ride.hold(VehicleControl::Right, true);
+  ride.run(seconds, watch);
+  if (stick) ride.input->setGamepadAxes(0, 0, 0);
+  else ride.hold(VehicleControl::Right, false);
+  ride.run(2, watch);
+  return {headingOf(ride) - before, roll, ride.up()};
+}
+
+TEST(Bike, AtFullSpeedATapCorrectsAndAHeldLeanTurnsFirmly) {
+  struct Case {
+    double seconds;
+    float least, most;  // degrees of heading
+  };
+  for (const Case& c : {Case{0.1, 0.05f, 1}, Case{0.2, 0.8f, 2.5f}, Case{0.3, 2, 5.5f}, Case{0.8, 9, 14}}) {
+    const Turn t = turnAtFullSpeed(c.seconds);
+    EXPECT_GT(t.degrees, c.least) << c.seconds << " s";
+    EXPECT_LT(t.degrees, c.most) << c.seconds << " s";
+    EXPECT_LT(t.roll, 36) << c.seconds << " s";
+    EXPECT_GT(t.upAfter, 0.99f) << c.seconds << " s: upright again";
+  }
+}
+
+TEST(Bike, LeanEasesInAndOutAndAStickFeelsLikeTheKeys) {
+  Ride ride;
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(3);
+  ride.hold(VehicleControl::Left, true);
+  ride.run(2 * kFrame);
+  EXPECT_LT(ride.controller->lean, 0);
+  EXPECT_GT(ride.controller->lean, -0.15f);
+  ride.run(ride.controller->leanRiseTime + 0.05);
+  EXPECT_FLOAT_EQ(ride.controller->lean, -1);
+  // Straight across to the other side: through upright first, at the release rate.
+  ride.hold(VehicleControl::Left, false);
+  ride.hold(VehicleControl::Right, true);
+  ride.run(ride.controller->leanReleaseTime * 0.5);
+  EXPECT_LT(ride.controller->lean, -0.3f);
+  ride.hold(VehicleControl::Right, false);
+  ride.run(ride.controller->leanReleaseTime);
+  EXPECT_FLOAT_EQ(ride.controller->lean, 0);
+
+  EXPECT_NEAR(turnAtFullSpeed(0.8, true).degrees, turnAtFullSpeed(0.8).degrees, 0.1f);
+}
+
 TEST(Bike, ALeanTapTurnsItAsMuchOnAClimbAsOnTheFlat) {
   // The heading after a short tap and a settle, on flat ground and up a long 7 degree slope.
   const auto turnAfterTap = [](float slope) {

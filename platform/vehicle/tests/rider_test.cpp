@@ -98,25 +98,35 @@ TEST(Rider, LavaThrowsTheRiderOffAndReviveSitsThemBack) {
   AssetDb::global().remove<AudioClip>("crash");
 }
 
-TEST(BikeCamera, ChasesTheBikeFromBehindAndAbove) {
+// How far off the middle of the screen, sideways, the bike is: degrees from the
+// camera's forward axis.
+float offCentre(const GameObject& camera, const Vec3& bike) {
+  const Vec3 to = (bike - camera.transform().position()).normalized();
+  return std::asin(clampf(dot(to, camera.transform().right()), -1, 1)) * kRad2Deg;
+}
+
+TEST(BikeCamera, ChasesTheBikeFromBehindAndKeepsItInTheMiddleThroughABend) {
   Ride ride;
   GameObject* camera = ride.engine.createObject("BikeCam");
   auto* chase = camera->addComponent<BikeCamera>();
   chase->target = ride.bike;
   ride.hold(VehicleControl::Throttle, true);
-  ride.run(1);
+  ride.run(3);
   ride.hold(VehicleControl::Right, true);
-  ride.run(1.5);
+  float worst = 0;
+  ride.run(2, [&] { worst = std::fmax(worst, std::fabs(offCentre(*camera, ride.position()))); });
+  EXPECT_GT(ride.bike->transform().forward().x, 0.3f);  // it did turn
+  EXPECT_LT(worst, 4);
   ride.hold(VehicleControl::Right, false);
-  ride.run(1);
+  ride.run(2);
   const Vec3 bike = ride.position();
   const Vec3 cam = camera->transform().position();
   const Vec3 travel = Vec3(ride.body->velocity.x, 0, ride.body->velocity.z).normalized();
   const Vec3 gap = bike - cam;
-  EXPECT_GT(dot(gap, travel), 0.8f * chase->distance);  // behind it, where it is heading
-  EXPECT_LT(std::fabs(dot(gap, cross(Vec3::up(), travel))), 1.5f);
-  EXPECT_NEAR(cam.y - bike.y, chase->height, 0.5f);
-  EXPECT_GT(dot(camera->transform().forward(), gap.normalized()), 0.99f);  // looking at it
+  EXPECT_GT(dot(gap, travel), 0.9f * chase->distance);  // behind it, where it is heading
+  EXPECT_LT(std::fabs(dot(gap, cross(Vec3::up(), travel))), 0.5f);
+  EXPECT_NEAR(cam.y - bike.y, chase->height, 0.3f);
+  EXPECT_LT(std::fabs(offCentre(*camera, bike)), 1);
 
   // Switched off it stays put; switched on it snaps back behind the bike.
   chase->setEnabled(false);
@@ -125,6 +135,19 @@ TEST(BikeCamera, ChasesTheBikeFromBehindAndAbove) {
   chase->setEnabled(true);
   ride.run(1.0 / 60);
   EXPECT_LT(distance(camera->transform().position(), ride.position()), chase->distance + chase->height);
+}
+
+TEST(BikeCamera, AWallBehindTheBikePullsTheCameraInFrontOfIt) {
+  Ride ride;
+  slab(ride.engine, "Wall", {0, 3, -3}, {10, 6, 0.4f});
+  GameObject* camera = ride.engine.createObject("BikeCam");
+  auto* chase = camera->addComponent<BikeCamera>();
+  chase->target = ride.bike;
+  ride.run(0.5);
+  const Vec3 cam = camera->transform().position();
+  EXPECT_GT(cam.z, -3 + 0.2f);  // on the bike's side of the wall
+  EXPECT_LT(cam.z, ride.position().z);
+  EXPECT_LT(std::fabs(offCentre(*camera, ride.position())), 1);
 }
 
 }  // namespace
