@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene_files/scene_files.h"
@@ -137,6 +138,50 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainLevels, LevelRide, testing::ValuesIn(PlainLevels()), Name);
+
+// A crash past the last checkpoint but one: the rider comes back there facing along
+// the track, upright and at rest, and rides on down the road.
+class Respawn : public LevelRide {};
+
+TEST_P(Respawn, FacesAlongTheTrackAtTheCheckpointUprightAndAtRest) {
+  const Level level = GetParam();
+  game_.step(kFrame);
+  gameManager* gm = gameManager::instance.get();
+  ASSERT_TRUE(gm && RayCast::instance);
+  for (int frame = 0; frame < 60 * 12 && !RayCast::instance->RaceStarted; ++frame) game_.step(kFrame);
+  RayCast& rider = *RayCast::instance;
+  ASSERT_TRUE(rider.RaceStarted);
+  LevelBuilder* builder = BuilderOf(game_, level.mode);
+  const size_t index = static_cast<size_t>(level.number - 1);
+  const TrackLayout layout = builder->Layout(index);
+  ASSERT_GE(rider.Cp.size(), 2u);
+  auto& physics = game_.service<engine::Physics>();
+  for (size_t k = 0; k + 1 < rider.Cp.size(); ++k) ASSERT_TRUE(physics.sendTriggerEnter(*rider.Cp[k], *gm->Player));
+  const float along = layout.Checkpoints[rider.Cp.size() - 2];
+
+  rider.transform().setPosition(layout.Point(along) + Vec3{60, 2, 0});  // over the ground, off the track
+  for (int frame = 0; frame < 60 * 6 && !rider.once; ++frame) game_.step(kFrame);
+  ASSERT_TRUE(rider.once);
+  for (int frame = 0; frame < 60 * 3 && rider.once; ++frame) game_.step(kFrame);
+  ASSERT_FALSE(rider.once);
+  for (int frame = 0; frame < 60; ++frame) game_.step(kFrame);
+
+  const engine::Transform& t = rider.transform();
+  const Vec3 fwd = t.forward();
+  EXPECT_NEAR(std::atan2(fwd.x, fwd.z) * engine::kRad2Deg, layout.Heading(along), 1);
+  EXPECT_GT(t.up().y, 0.99f);
+  EXPECT_LT(std::fabs(rider.Control->speed), 0.3f);
+  EXPECT_TRUE(rider.Control->grounded);
+  EXPECT_EQ(rider.HealthCounter, 2);
+
+  auto& input = game_.service<engine::Input>();
+  input.setControlHeld(engine::VehicleControl::Throttle, true, engine::kControlSourceQa);
+  for (int frame = 0; frame < 90; ++frame) game_.step(kFrame);
+  EXPECT_EQ(rider.HealthCounter, 2) << "rode off the track after the respawn";
+  EXPECT_GT(rider.Control->speed, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(TurnedCheckpoints, Respawn, testing::Values(Level{1, 3}, Level{1, 12}, Level{0, 8}), Name);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/vehicle/rider.h"
 
 #include "platform/core/engine.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 
 namespace engine {
@@ -21,7 +22,8 @@ void Rider::awake() {
   for (Rigidbody* rb : gameObject()->getComponentsInChildren<Rigidbody>(true)) {
     if (rb == seat || rb->gameObject() == gameObject()) continue;
     rb->setEnabled(false);
-    bones_.push_back({Handle<Rigidbody>(rb), rb->transform().localPosition(), rb->transform().localRotation()});
+    bones_.push_back({Handle<Rigidbody>(rb), rb->transform().localPosition(), rb->transform().localRotation(),
+                      rb->gameObject()->getComponent<Joint>() == nullptr});
   }
   // The bones start inside the seat and each other: they only meet the world.
   Physics& physics = engine().service<Physics>();
@@ -37,13 +39,16 @@ void Rider::lava() {
   if (BikeController* c = bike.get()) c->crashed = true;
   Rigidbody* seat = bikeBody();
   const Vec3 kick = seat ? (seat->transform().up() + seat->transform().forward() * 0.5f) * throwSpeed : Vec3::zero();
+  const Vec3 spin = seat ? seat->transform().right() * throwSpin : Vec3::zero();
   for (Bone& b : bones_) {
     Rigidbody* rb = b.body.get();
     if (!rb) continue;
     const Vec3 carried = seat ? seat->pointVelocity(rb->transform().position()) : Vec3::zero();
     rb->isKinematic = false;
     rb->setEnabled(true);
-    rb->velocity = carried + kick;
+    // Only the root is thrown: the joints pull the rest after it, so they bend.
+    rb->velocity = carried + (b.root ? kick : Vec3::zero());
+    rb->angularVelocity = b.root ? spin : Vec3::zero();
   }
   if (AudioSource* s = crashSound.get()) s->play();
 }

@@ -12,8 +12,10 @@ namespace engine {
 
 // The rider on the bike. Seated, the rag doll's bones (every object below this one
 // that carries a Rigidbody, kept switched off) ride along in the pose the scene
-// gives them. Lava throws the rider off: the bones go live with the bike's speed
-// and a kick up and forward, the crash sound plays and the bike is marked crashed.
+// gives them. Lava throws the rider off: the bones go live with the bike's speed,
+// the root bone (the one hung on nothing) takes a kick up and forward and a
+// forward tumble, and the rest, held only by their joints, trail after it limply.
+// The crash sound plays and the bike is marked crashed.
 // Revive sits the rider back on the seat in the riding pose and clears the mark.
 class Rider : public Component {
  public:
@@ -21,6 +23,7 @@ class Rider : public Component {
   Handle<AudioSource> crashSound;
   bool crashed = false;
   float throwSpeed = 3;  // metres per second added up and forward when thrown
+  float throwSpin = 8;   // radians per second of forward tumble given to the root bone
 
   void lava();
   void revive();
@@ -32,6 +35,7 @@ class Rider : public Component {
         .field("crashSound", &Rider::crashSound)
         .field("crashed", &Rider::crashed)
         .field("throwSpeed", &Rider::throwSpeed)
+        .field("throwSpin", &Rider::throwSpin)
         .op("Lava", &Rider::lava)
         .op("Revive", &Rider::revive);
   }
@@ -41,6 +45,7 @@ class Rider : public Component {
     Handle<Rigidbody> body;
     Vec3 seatPosition;
     Quat seatRotation;
+    bool root;  // hung on no other bone: it leads the fall
   };
   Rigidbody* bikeBody() const;
 

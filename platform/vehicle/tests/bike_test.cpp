@@ -276,6 +276,28 @@ TEST(Bike, SwitchingTheControllerObjectOffAndOnStopsTheBike) {
   EXPECT_GT(ride.body->velocity.length(), v - 1);
 }
 
+TEST(Bike, PlacedByHandAfterASwitchOffItLandsFacingTheWayItWasPut) {
+  // What a respawn does: the controller's object off and on, then the bike set
+  // down turned, a little above the road.
+  for (float yaw : {60.0f, -90.0f, 170.0f}) {
+    SCOPED_TRACE(yaw);
+    Ride ride;
+    ride.hold(VehicleControl::Throttle, true);
+    ride.run(3);
+    ride.release();
+    GameObject* brain = ride.controller->gameObject();
+    brain->setActive(false);
+    brain->setActive(true);
+    ride.bike->transform().setPosition({0, 1.4f, 100});
+    ride.bike->transform().setRotation(Quat::euler(0, yaw, 0));
+    ride.run(2);
+    EXPECT_NEAR(std::remainder(headingOf(ride) - yaw, 360.0f), 0, 2);
+    EXPECT_GT(ride.up(), 0.99f);
+    EXPECT_LT(ride.body->velocity.length(), 0.3f);
+    EXPECT_TRUE(ride.controller->grounded);
+  }
+}
+
 Vec3 scriptedRide() {
   Ride ride({kRampLane, 0.6f, 0});
   ride.hold(VehicleControl::Throttle, true);

@@ -98,6 +98,33 @@ TEST(Rider, LavaThrowsTheRiderOffAndReviveSitsThemBack) {
   AssetDb::global().remove<AudioClip>("crash");
 }
 
+TEST(Rider, ThrownTheRagDollGoesLimpTumblingWithItsLimbsTrailing) {
+  Ride ride;
+  GameObject* rider = ride.rider->gameObject();
+  auto relative = [&](const char* limb, const char* on) {
+    return rider->find(on)->transform().rotation().inverse() * rider->find(limb)->transform().rotation();
+  };
+  struct Joint {
+    const char *limb, *on;
+    Quat seated;
+    float most = 0;  // degrees the joint turned from the seated pose
+  };
+  std::vector<Joint> joints;
+  for (auto [limb, on] : {std::pair{"Head", "Chest"}, {"ArmL", "Chest"}, {"ArmR", "Chest"}, {"LegL", "Pelvis"}, {"LegR", "Pelvis"}})
+    joints.push_back({limb, on, relative(limb, on), 0});
+  ride.hold(VehicleControl::Throttle, true);
+  ride.run(3);
+  const Quat seatedChest = rider->find("Chest")->transform().rotation();
+  ride.rider->lava();
+  float tumble = 0;
+  ride.run(0.8, [&] {
+    for (Joint& j : joints) j.most = std::fmax(j.most, angleBetween(relative(j.limb, j.on), j.seated));
+    tumble = std::fmax(tumble, angleBetween(rider->find("Chest")->transform().rotation(), seatedChest));
+  });
+  for (const Joint& j : joints) EXPECT_GT(j.most, 15) << j.limb << " stayed stiff on " << j.on;
+  EXPECT_GT(tumble, 45);  // not thrown upright like a statue
+}
+
 // How far off the middle of the screen, sideways, the bike is: degrees from the
 // camera's forward axis.
 float offCentre(const GameObject& camera, const Vec3& bike) {
