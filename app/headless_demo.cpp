@@ -39,6 +39,7 @@ until scene LevelSelection max 8
 frames 1
 click ?Dirt
 click *:levelManager.levelButton[0]
+click *:levelManager.NextBtn
 until scene 05_GamePlay max 14
 frames 2
 until field *:RayCast:RayCast RaceStarted == true max 10

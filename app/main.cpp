@@ -8,6 +8,7 @@
 #include "app/content_dir.h"
 #include "app/game_session.h"
 #include "app/headless_demo.h"
+#include "platform/ads_sdk/ads_sdk.h"
 #include "platform/qa/command_line.h"
 #include "platform/qa/runner.h"
 #include "platform/render/desktop_face.h"
@@ -49,6 +50,8 @@ int runRenderedScripts(const std::vector<std::string>& files, engine::qa::Runner
   };
   return engine::qa::runScripts(files, options);
 }
+
+constexpr double kInterstitialCapSeconds = 60;
 
 }  // namespace
 
@@ -93,6 +96,10 @@ int main(int argc, char** argv) {
     desktop.face.window.height = line.height;
     desktop.face.sceneScale = line.sceneScale;
     desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
+    // A player gets at most one interstitial a minute, whichever network serves it.
+    auto& ads = engine::ads::AdsConfig::global();
+    for (auto format : {engine::ads::Format::Interstitial, engine::ads::Format::Network2Interstitial})
+      ads.setFrequencyCap(format, kInterstitialCapSeconds);
     const int status = engine::runDesktop(desktop);
     // The player closed the game with progress that never reached the disk: not a success.
     if (!data.flush()) {

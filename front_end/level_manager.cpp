@@ -6,6 +6,7 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 
 using engine::Prefs;
@@ -26,7 +27,13 @@ void playSound(SoundsLocation sound) {
 void levelManager::start() {
   OnContainerSelect();
   LevelsUnlocking();
+  ChooseUnlockedLevel();
   ScrollToCurrentLevel();
+  ShowChosenLevel();
+}
+
+void levelManager::update() {
+  if (!loading_ && engine().service<engine::Input>().backPressed()) BackSceneBtn();
 }
 
 void levelManager::OnContainerSelect() {
@@ -67,8 +74,42 @@ void levelManager::ScrollToCurrentLevel() {
   if (level > 15) ThisScrolBar->setValue(0.99f);
 }
 
+bool levelManager::Unlocked(int levelNum) const {
+  if (levelNum < 1 || levelNum > static_cast<int>(levelButton.size())) return false;
+  return Prefs::getInt(PrefKeys::LevelUnlockKey(Prefs::getInt(PrefKeys::SceneNumber), levelNum - 1)) == 1;
+}
+
+void levelManager::ChooseUnlockedLevel() {
+  // "Level_Number" is shared by the modes: the level last played in one mode may
+  // be locked (or missing) in this one. Play must never start a level the player
+  // has not earned here, so the furthest open level becomes the choice.
+  const int stored = Prefs::getInt(PrefKeys::Level_Number);
+  if (Unlocked(stored) || levelButton.empty()) return;
+  int open = 1;
+  for (int n = static_cast<int>(levelButton.size()); n > 1; --n)
+    if (Unlocked(n)) {
+      open = n;
+      break;
+    }
+  Prefs::setInt(PrefKeys::Level_Number, open);
+}
+
+void levelManager::ShowChosenLevel() {
+  const int chosen = Prefs::getInt(PrefKeys::Level_Number);
+  if (PlayLevelText) PlayLevelText->text = "LEVEL " + std::to_string(chosen);
+  engine::GameObject* mark = ChosenMark.get();
+  if (!mark) return;
+  engine::Button* tile = chosen >= 1 && chosen <= static_cast<int>(levelButton.size())
+                             ? levelButton[static_cast<size_t>(chosen - 1)].get()
+                             : nullptr;
+  mark->setActive(tile != nullptr);
+  // Last among the button's children, so its lock overlay stays the first.
+  if (tile) mark->setParent(tile->gameObject(), false);
+}
+
 void levelManager::levelSetting(int levelNum) {
   Prefs::setInt(PrefKeys::Level_Number, levelNum);
+  ShowChosenLevel();
   playSound(SoundsLocation::ButtonSound);
 }
 
@@ -88,6 +129,7 @@ void levelManager::NextSceneBtn() {
 }
 
 void levelManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
+  loading_ = true;
   startSequence(LoadingWait(std::move(SceneName), TimeToLoad));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/text.h"
 
 // The level screen: shows the chosen mode's level buttons with the locked ones
 // closed, stores the chosen level and environment, and runs the loading wait
@@ -31,6 +32,10 @@ class levelManager : public engine::Component {
   engine::Handle<engine::Image> LoadingTitile;
   std::shared_ptr<engine::Sprite> LoadingAd;
   engine::Handle<engine::Scrollbar> ThisScrolBar;
+  // Shows the player which level Play starts: the mark moves onto the chosen
+  // level's button, the label says its number.
+  engine::Handle<engine::GameObject> ChosenMark;
+  engine::Handle<engine::Text> PlayLevelText;
 
   void levelSetting(int levelNum);
   void Environmetn(int EnvNum);
@@ -41,6 +46,7 @@ class levelManager : public engine::Component {
   void OnBtnClick();
 
   void start() override;
+  void update() override;
 
   static void reflect(engine::TypeBuilder<levelManager>& r) {
     r.field("gamePlayScenes", &levelManager::gamePlayScenes)
@@ -56,6 +62,8 @@ class levelManager : public engine::Component {
         .field("LoadingTitile", &levelManager::LoadingTitile)
         .field("LoadingAd", &levelManager::LoadingAd)
         .field("ThisScrolBar", &levelManager::ThisScrolBar)
+        .field("ChosenMark", &levelManager::ChosenMark)
+        .field("PlayLevelText", &levelManager::PlayLevelText)
         .op("levelSetting", &levelManager::levelSetting)
         .op("Environmetn", &levelManager::Environmetn)
         .op("SetVideo", &levelManager::SetVideo)
@@ -68,6 +76,11 @@ class levelManager : public engine::Component {
   void OnContainerSelect();
   void LevelsUnlocking();
   void ScrollToCurrentLevel();
+  bool Unlocked(int levelNum) const;
+  void ChooseUnlockedLevel();
+  void ShowChosenLevel();
   void SetLoadingText();
   engine::Sequence LoadingWait(std::string SceneName, float TimeToLoad);
+
+  bool loading_ = false;  // a loading wait has begun: the back key no longer leaves
 };

@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
 #include "rider_track/ray_cast.h"
@@ -264,6 +265,20 @@ void gameManager::update() {
     }
   }
   if (CurrentLevel().IfLevelConsistTime && IsGameStart && gameStatus == GameStatus::GamePlaying) GameTimer();
+  if (engine().service<engine::Input>().backPressed()) BackKey();
+}
+
+void gameManager::BackKey() {
+  // The back key closes what is on top: the settings panel, else the pause menu;
+  // while riding it pauses.
+  SoundsManager* sounds = SoundsManager::instance.get();
+  if (sounds && sounds->Settings && sounds->Settings->activeInHierarchy()) {
+    sounds->SettingsPanelOk();
+  } else if (gameStatus == GameStatus::Pause) {
+    Resume();
+  } else if (gameStatus == GameStatus::GamePlaying && hud && hud->activeSelf()) {
+    Pause();
+  }
 }
 
 std::string gameManager::TimerText(float minutes, float seconds, float miliseconds) {

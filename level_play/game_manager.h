@@ -193,6 +193,7 @@ class gameManager : public engine::Component, public LevelFlow, public OfferScre
   void SetActive(const engine::Handle<engine::GameObject>& go, bool on);
   void SetButtonSoundsIgnoreListener(bool ignore);
   void ShowInterstitial();
+  void BackKey();
   void SetPlayerAudio(bool on);
   void SetPlayerKinematic(bool on);
   // Asks the ad manager for a video on behalf of one offer, or shows the offer's

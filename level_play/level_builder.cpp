@@ -87,16 +87,18 @@ void LevelBuilder::Dress() {
   // Rain falls from a disc over the road ahead of the player's camera.
   if (look.Rain && gm->PlayerCamera) {
     GameObject* rain = gm->PlayerCamera->createChild("Rain");
-    rain->transform().setLocalPosition({0, 9, 14});
+    rain->transform().setLocalPosition({0, 11, 14});
     rain->transform().setLocalEulerAngles({90, 0, 0});
     auto* drops = rain->addComponent<engine::ParticleSystem>();
-    drops->startSpeed = 16;
-    drops->startLifetime = 0.7f;
-    drops->startSize = 0.1f;
-    drops->startColor = {0.78f, 0.84f, 0.92f, 0.55f};
-    drops->rateOverTime = 600;
-    drops->maxParticles = 600;
-    drops->shapeAngle = 4;
+    // Thin fast streaks, not dots: they read as rain, not snow.
+    drops->startSpeed = 26;
+    drops->startLifetime = 0.45f;
+    drops->startSize = 0.035f;
+    drops->lengthScale = 0.035f;
+    drops->startColor = {0.8f, 0.86f, 0.95f, 0.45f};
+    drops->rateOverTime = 1400;
+    drops->maxParticles = 800;
+    drops->shapeAngle = 3;
     drops->shapeRadius = 16;
   }
 }

@@ -13,6 +13,13 @@ void ReviveTimer::onEnable() {
   LevelFail = LevelFailed = false;
 }
 
+void ReviveTimer::Decline() {
+  if (LevelFailed) return;
+  LevelFail = LevelFailed = true;
+  if (gameManager* gm = gameManager::instance.get()) gm->OnLevelFailUnscaled();
+  gameObject()->setActive(false);
+}
+
 void ReviveTimer::fixedUpdate() {
   gameManager* gm = gameManager::instance.get();
   // Halves go to the even neighbour, so 0 is reached at 0.5 s left.

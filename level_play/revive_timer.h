@@ -13,6 +13,9 @@ class ReviveTimer : public engine::Component {
   bool LevelFail = false;
   bool LevelFailed = false;
 
+  // The dialog's "no thanks": the offer is declined at once, as if left to run out.
+  void Decline();
+
   void onEnable() override;
   void fixedUpdate() override;
 
@@ -20,6 +23,7 @@ class ReviveTimer : public engine::Component {
     r.field("ReviveTime", &ReviveTimer::ReviveTime)
         .field("ReviveTimeTxt", &ReviveTimer::ReviveTimeTxt)
         .field("LevelFail", &ReviveTimer::LevelFail)
-        .field("LevelFailed", &ReviveTimer::LevelFailed);
+        .field("LevelFailed", &ReviveTimer::LevelFailed)
+        .op("Decline", &ReviveTimer::Decline);
   }
 };

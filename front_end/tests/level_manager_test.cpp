@@ -151,7 +151,11 @@ TEST_F(LevelScreen, TheListScrollsTowardsTheCurrentLevel) {
     int level;
     float value;
   };
-  for (const Case& c : {Case{0, 0.1f}, Case{5, 0.1f}, Case{6, 0.33f}, Case{10, 0.33f}, Case{11, 0.66f},
+  // Every level open, so the stored one stands; one outside the list becomes the
+  // furthest open level, 20.
+  for (int m = 0; m < kModes; ++m)
+    for (int i = 0; i < kLevels; ++i) Prefs::setInt("levels_" + std::to_string(m) + "_" + std::to_string(i), 1);
+  for (const Case& c : {Case{0, 0.99f}, Case{5, 0.1f}, Case{6, 0.33f}, Case{10, 0.33f}, Case{11, 0.66f},
                         Case{15, 0.66f}, Case{16, 0.99f}, Case{40, 0.99f}}) {
     SCOPED_TRACE(c.level);
     Prefs::setInt("Level_Number", c.level);

@@ -28,6 +28,7 @@ AdsConfig& AdsConfig::global() {
 
 void AdsConfig::reset() {
   rules_.clear();
+  caps_.clear();
   defaults = Behaviour{};
   initSeconds = 0.2;
   concurrentNativeArrival = false;
@@ -37,6 +38,11 @@ Behaviour AdsConfig::behaviourFor(const std::string& adUnitId, Format f) const {
   if (auto it = rules_.find(adUnitId); it != rules_.end()) return it->second;
   if (auto it = rules_.find(formatName(f)); it != rules_.end()) return it->second;
   return defaults;
+}
+
+double AdsConfig::frequencyCap(Format f) const {
+  auto it = caps_.find(f);
+  return it == caps_.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- banners
@@ -85,6 +91,10 @@ void InterstitialAd::answer(bool filled, const AdError& error) {
 void InterstitialAd::show() {
   if (!isLoaded() || AdsSdk::get().fullScreen()) {
     Log::warning("ads: interstitial not shown (not loaded, or another ad is on screen)");
+    return;
+  }
+  if (AdsSdk::get().capped(format)) {
+    Log::info("ads: interstitial not shown (frequency cap)");
     return;
   }
   loaded_ = false;
@@ -174,7 +184,7 @@ void AppOpenAd::answer(bool filled, const AdError& error) {
 void AppOpenAd::show() {
   auto self = std::static_pointer_cast<AppOpenAd>(shared_from_this());
   AdsSdk& sdk = AdsSdk::get();
-  if (!loaded_ || destroyed_ || sdk.fullScreen()) {
+  if (!loaded_ || destroyed_ || sdk.fullScreen() || sdk.capped(format)) {
     sdk.post(0, [self] { self->OnAdFailedToPresentFullScreenContent.fire(AdError{"The ad cannot be presented now."}); });
     return;
   }
@@ -274,11 +284,12 @@ void AdsSdk::requestLoad(const std::shared_ptr<AdObject>& ad) {
   Behaviour b = AdsConfig::global().behaviourFor(ad->adUnitId, ad->format);
   if (b.answer == Answer::Silent) return;
   // The queue holds the ad until it answers, as a real SDK keeps a loading ad.
-  post(b.loadSeconds, [ad, generation, b] {
+  post(b.loadSeconds, [this, ad, generation, b] {
     if (ad->destroyed_ || ad->generation_ != generation) return;
     ad->loading_ = false;
-    ad->loaded_ = b.answer == Answer::Fill;
-    ad->answer(ad->loaded_, AdError{b.error});
+    const bool capped = b.answer == Answer::Fill && this->capped(ad->format);
+    ad->loaded_ = b.answer == Answer::Fill && !capped;
+    ad->answer(ad->loaded_, AdError{capped ? "No fill." : b.error});
   });
 }
 
@@ -290,6 +301,7 @@ void AdsSdk::present(const std::shared_ptr<AdObject>& ad, std::function<void()> 
   fullScreen_ = FullScreenAd{ad->format, ad->adUnitId, now(), b.showSeconds, b.manualClose, rewarded, false};
   fullScreenDone_ = std::move(onDone);
   countShown(ad->format);
+  if (AdsConfig::global().frequencyCap(ad->format) > 0) lastCappedImpression_ = now();
   post(0, std::move(onShown));
   const double shownAt = fullScreen_->shownAt;
   post(b.showSeconds, [this, shownAt, b] {
@@ -306,6 +318,11 @@ void AdsSdk::closeFullScreen() {
   auto done = std::move(fullScreenDone_);
   fullScreenDone_ = nullptr;
   if (done) post(0, [done, earned] { done(earned); });
+}
+
+bool AdsSdk::capped(Format f) const {
+  const double cap = AdsConfig::global().frequencyCap(f);
+  return cap > 0 && lastCappedImpression_ && now() - *lastCappedImpression_ < cap;
 }
 
 int AdsSdk::shownCount(Format f) const {

@@ -57,6 +57,12 @@ class AdsConfig {
   void set(const std::string& target, const Behaviour& b) { rules_[target] = b; }
   // An ad unit's own rule wins over its format's; else the default.
   Behaviour behaviourFor(const std::string& adUnitId, Format f) const;
+  // Frequency capping, as a mediation console sets it per format: a capped format
+  // serves no full-screen ad within `seconds` of the last impression of any capped
+  // format. Its loads answer "No fill." and a loaded ad is not shown meanwhile.
+  // 0 (the default) is no cap.
+  void setFrequencyCap(Format f, double seconds) { caps_[f] = seconds; }
+  double frequencyCap(Format f) const;
   double initSeconds = 0.2;
   Behaviour defaults;
   // A native ad's arrival runs on its worker thread alongside the frame loop, as on a
@@ -65,6 +71,7 @@ class AdsConfig {
 
  private:
   std::map<std::string, Behaviour> rules_;
+  std::map<Format, double> caps_;
 };
 
 struct AdRequest {};
@@ -267,6 +274,8 @@ class AdsSdk : public Service {
   // The player closes the ad on screen (desktop overlay, or a test).
   void closeFullScreen();
   int shownCount(Format f) const;
+  // Within the frequency cap of the format (see AdsConfig::setFrequencyCap).
+  bool capped(Format f) const;
   int requestCount(Format f) const;
   bool bannerVisible(Format f) const;  // Banner or MRec: some live view of that size is shown
   std::vector<std::string> requestedIds(Format f) const;
@@ -303,6 +312,7 @@ class AdsSdk : public Service {
   int initializeCalls_ = 0;
   bool pauseOnBackground_ = false;
   std::optional<FullScreenAd> fullScreen_;
+  std::optional<double> lastCappedImpression_;
   std::function<void(bool)> fullScreenDone_;
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::map<int, int> shown_;

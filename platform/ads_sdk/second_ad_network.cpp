@@ -68,6 +68,7 @@ void SecondAdNetwork::ShowInterstitial() {
     if (!interstitial_ || !interstitial_->loaded()) load(interstitial_, Format::Network2Interstitial, interstitialId);
     return;
   }
+  if (sdk.capped(Format::Network2Interstitial)) return;
   interstitial_->consume();
   pauseGame(engine());
   Handle<SecondAdNetwork> self(this);

@@ -43,6 +43,9 @@ class ParticleSystem : public Component {
   float shapeAngle = 25;  // half angle of the cone, degrees
   float shapeRadius = 0;  // particles leave a disc of this radius around the axis
   int randomSeed = 1;     // every play from a stop draws the same sequence again
+  // Above 0 a particle is drawn as a streak along its motion, as long as it travels
+  // in this many seconds (rain); 0 draws a round billboard.
+  float lengthScale = 0;
 
   // Starts a cycle (with its burst) at once unless already playing.
   void play();
@@ -71,6 +74,7 @@ class ParticleSystem : public Component {
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("startSize", &ParticleSystem::startSize)
         .field("startColor", &ParticleSystem::startColor)
+        .field("lengthScale", &ParticleSystem::lengthScale)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
         .field("rateOverTime", &ParticleSystem::rateOverTime)
         .field("burstCount", &ParticleSystem::burstCount)

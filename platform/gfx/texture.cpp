@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/random.h"
+#include "platform/gfx/poster.h"
 
 namespace engine {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kMaxSide = 8192;
 const bool kEnums [[maybe_unused]] =
     registerEnum<TextureKind>(
         "TextureKind", {{"Solid", 0}, {"Checker", 1}, {"Gradient", 2}, {"Noise", 3}, {"File", 4}, {"Icon", 5}, {"Stripes", 6},
-                                    {"Road", 7}, {"Planks", 8}}) &&
+                                    {"Road", 7}, {"Planks", 8}, {"Poster", 9}}) &&
     registerEnum<TextureWrap>("TextureWrap", {{"Repeat", 0}, {"Clamp", 1}}) &&
     registerEnum<TextureFilter>("TextureFilter", {{"Bilinear", 0}, {"Point", 1}});
 
@@ -181,6 +182,8 @@ std::shared_ptr<Texture> generate(const TextureDesc& desc) {
       return road(desc);
     case TextureKind::Planks:
       return planks(desc);
+    case TextureKind::Poster:
+      return paintPoster(desc.width, desc.height, desc.color, desc.color2);
     case TextureKind::Icon:
       return paintIcon(desc.shape, desc.width, desc.height, desc.color, desc.color2);
     default:
@@ -207,7 +210,7 @@ std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string&
   } else if (desc.kind == TextureKind::Icon && !isIconShape(desc.shape)) {
     error = "unknown icon shape " + std::to_string(static_cast<int>(desc.shape));
     return nullptr;
-  } else if (desc.kind > TextureKind::Planks || desc.kind < TextureKind::Solid) {
+  } else if (desc.kind > TextureKind::Poster || desc.kind < TextureKind::Solid) {
     error = "unknown texture kind " + std::to_string(static_cast<int>(desc.kind));
     return nullptr;
   } else {

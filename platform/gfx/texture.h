@@ -68,7 +68,7 @@ class Texture : public Asset {
 // Stripes: diagonal bands `cell` pixels wide. Road: noise with a painted line along
 // either edge (rows run along the road) and, with `sheen`, light wet streaks.
 // Planks: wood-grain noise parted by a dark seam every four cells.
-enum class TextureKind { Solid, Checker, Gradient, Noise, File, Icon, Stripes, Road, Planks };
+enum class TextureKind { Solid, Checker, Gradient, Noise, File, Icon, Stripes, Road, Planks, Poster };
 
 // How the asset manifest describes a texture.
 struct TextureDesc {

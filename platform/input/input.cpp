@@ -61,6 +61,8 @@ void Input::beginFrame() {
   pointerDownFrame_ = false;
   pointerUpFrame_ = false;
   delta_ = {};
+  wheel_ = wheelPending_;
+  wheelPending_ = {};
 
   // An edge is seen for a whole frame: a second edge on the same key (or on the
   // pointer) waits for the next frame, and so does everything fed after it for
@@ -135,6 +137,11 @@ bool Input::getKeyUp(KeyCode key) const {
 
 bool Input::anyKeyDown() const {
   return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
+}
+
+void Input::turnWheel(float x, float y) {
+  wheelPending_.x += x;
+  wheelPending_.y += y;
 }
 
 void Input::pressKey(KeyCode key) {

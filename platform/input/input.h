@@ -74,6 +74,11 @@ class Input : public Service {
   // "Mouse X" / "Mouse Y": pointer movement this frame, 0.1 per pixel (y up is
   // positive). Unknown axes read 0.
   float getAxis(const std::string& name) const;
+
+  // The mouse wheel's turn this frame, in notches: y positive turned away from the
+  // player, x positive tilted right. Turns fed before a frame add up.
+  ScreenPoint wheel() const { return wheel_; }
+  void turnWheel(float x, float y);
   static constexpr float kMouseAxisPerPixel = 0.1f;
 
   // ---- vehicle controls
@@ -103,6 +108,7 @@ class Input : public Service {
 
   ScreenPoint pointer_;
   ScreenPoint delta_;
+  ScreenPoint wheel_, wheelPending_;
   bool pointerHeld_ = false;
   bool pointerDownFrame_ = false;
   bool pointerUpFrame_ = false;

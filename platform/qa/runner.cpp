@@ -236,7 +236,12 @@ class ScriptRun {
            if (r.engine_) r.engine_->service<Application>().setReachabilityOverride(r.reachability_);
            return true;
          }},
-        {K::Ads, [](R&, C c) { ads::AdsConfig::global().set(c.name, c.ads); return true; }},
+        {K::Ads,
+         [](R&, C c) {
+           ads::AdsConfig::global().set(c.name, c.ads);
+           if (c.adsCap) ads::AdsConfig::global().setFrequencyCap(*ads::formatFromName(c.name), *c.adsCap);
+           return true;
+         }},
         {K::Seed, [](R&, C c) { Random::global().setSeed(static_cast<uint64_t>(c.integer)); return true; }},
         {K::FrameTime, [](R& r, C c) { r.frameTime_ = c.number; return true; }},
         {K::Screen,
@@ -334,25 +339,39 @@ class ScriptRun {
 
   // A finger on the middle of a UI element through the pointer, as a player's:
   // whatever the screen shows on top there is what it presses.
+  // Where a finger on the middle of the element lands, and what it meets there:
+  // empty when the element itself (or one of its children) is on top.
+  struct Reach {
+    float x = 0, y = 0;
+    std::string blockedBy;
+  };
+  Reach reach(GameObject& object, const ScreenRect& rect) {
+    auto& pointer = engine_->service<PointerRouter>();
+    Reach r{rect.x + rect.width / 2, rect.y + rect.height / 2, {}};
+    if (r.x < 0 || r.y < 0 || r.x > pointer.screenWidth() || r.y > pointer.screenHeight()) {
+      r.blockedBy = "its middle off the screen";
+      return r;
+    }
+    const auto top = pointer.raycast(r.x, r.y);
+    GameObject* hit = top ? top->graphic->gameObject() : nullptr;
+    bool onTarget = false;
+    for (GameObject* go = hit; go && !onTarget; go = go->parent()) onTarget = go == &object;
+    if (!onTarget) r.blockedBy = hit ? hit->path() : std::string("nothing there");
+    return r;
+  }
+
   bool touch(const Command& c) {
     Target t;
     if (!target(c, c.path, t)) return false;
     auto& pointer = engine_->service<PointerRouter>();
     const auto rect = screenRect(*t.object, pointer.screenWidth(), pointer.screenHeight());
     if (!rect) return error(c, "touch: " + t.object->path() + " is not on a canvas");
-    const float x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
-    if (x < 0 || y < 0 || x > pointer.screenWidth() || y > pointer.screenHeight()) {
-      failed(c, "expected to touch " + c.path.text + ", got its middle off the screen");
+    const Reach r = reach(*t.object, *rect);
+    if (!r.blockedBy.empty()) {
+      failed(c, "expected to touch " + c.path.text + ", got " + r.blockedBy);
       return true;
     }
-    const auto top = pointer.raycast(x, y);
-    GameObject* hit = top ? top->graphic->gameObject() : nullptr;
-    bool onTarget = false;
-    for (GameObject* go = hit; go && !onTarget; go = go->parent()) onTarget = go == t.object;
-    if (!onTarget) {
-      failed(c, "expected to touch " + c.path.text + ", got " + (hit ? hit->path() : std::string("nothing there")));
-      return true;
-    }
+    const float x = r.x, y = r.y;
     pointer.press(x, y);
     advance(c, framesFor(c.number));
     if (engine_) engine_->service<PointerRouter>().release(x, y);
@@ -538,6 +557,19 @@ class ScriptRun {
       case ExpectKind::Interactable:
         if (auto* s = need<Selectable>(e, r, "Button, Toggle, Slider or Scrollbar")) return flag(s->interactable, e.flag);
         return r;
+      case ExpectKind::Touchable: {
+        Target t;
+        std::string why;
+        if (!resolve(*engine_, e.path, t, why)) return {false, why};
+        auto& pointer = engine_->service<PointerRouter>();
+        const auto rect = t.object->activeInHierarchy()
+                              ? screenRect(*t.object, pointer.screenWidth(), pointer.screenHeight())
+                              : std::nullopt;
+        if (!rect) return {!e.flag, "false (" + t.object->path() + " is not shown on a canvas)"};
+        const Reach reached = reach(*t.object, *rect);
+        const bool touchable = reached.blockedBy.empty();
+        return {touchable == e.flag, touchable ? "true" : "false (" + reached.blockedBy + " is there)"};
+      }
       case ExpectKind::Pref:
       case ExpectKind::NoPref: {
         if (!store_->hasKey(e.name))

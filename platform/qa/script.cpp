@@ -305,15 +305,17 @@ class Parser {
       size_t eq = a.find('=');
       std::string key = a.substr(0, eq), val = eq == std::string::npos ? "" : a.substr(eq + 1);
       double s = 0;
-      bool ok = (key == "load" || key == "show") ? parseNumber(val, s) && s >= 0
+      bool ok = (key == "load" || key == "show" || key == "cap") ? parseNumber(val, s) && s >= 0
                 : key == "reward"                ? val == "yes" || val == "no"
                 : key == "close"                 ? val == "auto" || val == "manual"
                                                  : false;
-      if (!ok) return fail("ads: bad option \"" + a + "\" (load=S, show=S, reward=yes|no, close=auto|manual)");
+      if (!ok) return fail("ads: bad option \"" + a + "\" (load=S, show=S, reward=yes|no, close=auto|manual, cap=S)");
+      if (key == "cap" && !ads::formatFromName(c.name)) return fail("ads: cap= is set per format, not per ad unit");
       if (key == "load") c.ads.loadSeconds = s;
       if (key == "show") c.ads.showSeconds = s;
       if (key == "reward") c.ads.reward = val == "yes";
       if (key == "close") c.ads.manualClose = val == "manual";
+      if (key == "cap") c.adsCap = s;
     }
     return true;
   }
@@ -513,8 +515,8 @@ const std::vector<Parser::CommandRow>& Parser::commands() {
       {"pref", "pref NAME INT", K::Pref, 2, 2, false, &Parser::parsePref},
       {"preff", "preff NAME FLOAT", K::PrefFloat, 2, 2, false, &Parser::parsePrefFloat},
       {"online", "online none|carrier|lan", K::Online, 1, 1, false, &Parser::parseOnline},
-      {"ads", "ads TARGET fill|fail|silent [load=S] [show=S] [reward=yes|no] [close=auto|manual]", K::Ads, 2, kAny,
-       false, &Parser::parseAds},
+      {"ads", "ads TARGET fill|fail|silent [load=S] [show=S] [reward=yes|no] [close=auto|manual] [cap=S]", K::Ads, 2,
+       kAny, false, &Parser::parseAds},
       {"seed", "seed N", K::Seed, 1, 1, false, &Parser::parseSeed},
       {"frametime", "frametime S", K::FrameTime, 1, 1, false, &Parser::parseFrameTime},
       {"screen", "screen WIDTH HEIGHT", K::Screen, 2, 2, false, &Parser::parseScreen},
@@ -550,6 +552,7 @@ const std::vector<Parser::ExpectationRow>& Parser::expectations() {
       {"exists", "exists PATH true|false", K::Exists, 2, true, &Parser::expectObjectFlag},
       {"enabled", "enabled PATH:Type true|false", K::Enabled, 2, true, &Parser::expectComponentFlag},
       {"interactable", "interactable PATH true|false", K::Interactable, 2, true, &Parser::expectObjectFlag},
+      {"touchable", "touchable PATH true|false", K::Touchable, 2, true, &Parser::expectObjectFlag},
       {"pref", "pref NAME OP V", K::Pref, 3, false, &Parser::expectPref},
       {"nopref", "nopref NAME", K::NoPref, 1, false, &Parser::expectName},
       {"text", "text PATH OP \"TEXT\"", K::Text, 3, true, &Parser::expectText},

@@ -74,7 +74,7 @@ Literal parseLiteral(const Token& token);
 
 enum class ExpectKind {
   Scene, Active, Exists, Interactable, Pref, NoPref, Text, Field, TimeScale, Log, NoLog, LogCount,
-  Sound, Listener, Vibrations, Opened, Ads, Toggle, Value, Fill, Sprite, Enabled
+  Sound, Listener, Vibrations, Opened, Ads, Toggle, Value, Fill, Sprite, Enabled, Touchable
 };
 
 struct Expectation {
@@ -117,6 +117,7 @@ struct Command {
   Vec3 position;
   std::optional<float> yaw;
   ads::Behaviour ads;    // ads: how the target answers
+  std::optional<double> adsCap;  // ads: the format's frequency cap, in seconds
   Expectation expect;    // expect, until
   double maxSeconds = 60;  // until
 };

@@ -155,6 +155,11 @@ InputFeed::Action InputFeed::handle(const SDL_Event& e, Engine& engine) {
       if (e.type == SDL_MOUSEBUTTONDOWN) pressAt(engine, x, y, false, 0);
       else releaseAt(engine, x, y, false, 0);
       return Action::None;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      engine.service<Input>().turnWheel(static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip);
+      return Action::None;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
       toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);

@@ -457,7 +457,17 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
       const float half = p.size * 0.5f;
       // Fade over the last quarter of a life instead of popping out.
       const float fade = p.lifetime > 0 ? clamp01((p.lifetime - p.age) / (0.25f * p.lifetime)) : 1;
-      const Vec3 r = view.right * half, u = view.up * half;
+      Vec3 r = view.right * half, u = view.up * half;
+      if (ps->lengthScale > 0) {
+        // A streak: its long side along the motion, its short side facing the camera.
+        const Vec3 motion = p.velocity + Vec3{0, -9.81f * ps->gravityModifier * p.age, 0};
+        const Vec3 along = motion * (ps->lengthScale * 0.5f);
+        const Vec3 side = cross(along, p.position - view.position);
+        if (side.sqrLength() > 1e-8f) {
+          u = along;
+          r = side.normalized() * half;
+        }
+      }
       const Vec3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
       const float tc[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int i : {0, 1, 2, 0, 2, 3})

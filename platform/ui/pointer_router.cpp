@@ -136,6 +136,11 @@ void PointerRouter::release(float x, float y) {
   if (Toggle* t = target->getComponent<Toggle>(); t && t->canInteract()) t->click();
 }
 
+void PointerRouter::cancelPress() {
+  releaseHolds();
+  pressed_.reset();
+}
+
 void PointerRouter::touchDown(int id, float x, float y) {
   if (touch_ >= 0) return;
   touch_ = id;

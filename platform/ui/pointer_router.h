@@ -41,6 +41,12 @@ class PointerRouter : public Service {
   void touchMove(int id, float x, float y);
   void touchUp(int id, float x, float y);
 
+  // The press in progress lets go of its control without a click: a scrolling
+  // list took the gesture over (a swipe that began on one of its buttons).
+  void cancelPress();
+  bool pressing() const { return pressing_; }
+  ScreenPoint pressPosition() const { return pressAt_; }
+
   // The topmost raycast-target graphic under the point, if any.
   std::optional<UiElement> raycast(float x, float y) const;
 
