@@ -3,12 +3,12 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: setup setup-fuzz setup-bench setup-newcomer configure configure-debug build game debug play test bench install package newcomer clean
+.PHONY: setup setup-fuzz setup-bench setup-peers setup-newcomer configure configure-debug build game debug play test bench install package newcomer clean
 
 setup:
 	@sh scripts/setup.sh
 
-setup-fuzz setup-bench setup-newcomer:
+setup-fuzz setup-bench setup-peers setup-newcomer:
 	@sh scripts/setup.sh $(@:setup-%=%)
 
 # A build directory made for a checkout that has since moved points at the old

@@ -5,6 +5,7 @@
 #   scripts/setup.sh            what `make play` and `make test` need
 #   scripts/setup.sh fuzz       and clang with its fuzzer runtime (`make fuzz`)
 #   scripts/setup.sh bench      and Xvfb, for benchmarks in a virtual window
+#   scripts/setup.sh peers      and two other games bench/speed.sh measures beside ours
 #   scripts/setup.sh newcomer   and debootstrap (scripts/newcomer.sh)
 set -e
 cd "$(dirname "$0")/.."
@@ -16,9 +17,10 @@ libsdl2-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-deja
 for extra in "$@"; do
   case "$extra" in
     fuzz) PKGS="$PKGS clang libclang-rt-14-dev" ;;
-    bench) PKGS="$PKGS xvfb xauth" ;;
+    bench) PKGS="$PKGS xvfb xauth time" ;;
+    peers) PKGS="$PKGS xmoto supertuxkart" ;;
     newcomer) PKGS="$PKGS debootstrap" ;;
-    *) echo "setup: unknown extra \"$extra\" (fuzz, bench, newcomer)" >&2; exit 2 ;;
+    *) echo "setup: unknown extra \"$extra\" (fuzz, bench, peers, newcomer)" >&2; exit 2 ;;
   esac
 done
 
