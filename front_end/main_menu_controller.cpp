@@ -57,7 +57,13 @@ engine::Sequence MainMenuController::PrivacyAfterAdsConsent() {
 }
 
 void MainMenuController::update() {
-  if (engine().service<engine::Input>().backPressed()) OnExit();
+  if (!engine().service<engine::Input>().backPressed()) return;
+  // The back key closes what is open on top of the menu before it asks to quit.
+  SoundsManager* sounds = SoundsManager::instance.get();
+  if (sounds && sounds->Settings && sounds->Settings->activeInHierarchy()) sounds->SettingsPanelOk();
+  else if (isback) ExitNo();
+  else if (PrivacyPanel && PrivacyPanel->activeInHierarchy()) PrivacyToMainBack();
+  else OnExit();
 }
 
 void MainMenuController::OnMainMenu(bool IsActive) {
