@@ -1,6 +1,7 @@
 #include "effects/fog_controller.h"
 
 #include "front_end/pref_keys.h"
+#include "platform/core/game_object.h"
 #include "platform/prefs/prefs.h"
 
 // Dresses before the other starts, so whatever copies the shared materials sees the dressed ones.
@@ -24,6 +25,10 @@ void FogController::onEnvSelect() {
   if (RoadMtl1) RoadMtl1->mainTexture = look.RoadTexture1;
   if (RoadMtl2) RoadMtl2->mainTexture = look.RoadTexture2;
   if (HillMtl) HillMtl->mainTexture = look.HillTexture;
+  // Only this environment's sky shows; the others go first so that its colours are the last laid.
+  for (size_t i = 0; i < TrackData.size(); ++i)
+    if (engine::GameObject* sky = TrackData[i].skyDome.get(); sky && i != index) sky->setActive(false);
+  if (engine::GameObject* sky = look.skyDome.get()) sky->setActive(true);
   for (const auto& f : Fog)
     if (FogShader* fog = f.get()) {
       fog->_fogColor = look.fogColor;

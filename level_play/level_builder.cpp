@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "level_play/game_manager.h"
-#include "front_end/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/image_effect.h"
 #include "platform/gfx/mesh_renderer.h"
-#include "platform/gfx/particle_system.h"
-#include "platform/gfx/render_settings.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/ui/canvas.h"
@@ -39,7 +36,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-// ---------------------------------------------------------------- look
+// ---------------------------------------------------------------- scenery
 
 namespace {
 
@@ -57,51 +54,6 @@ class Scatter {
 };
 
 }  // namespace
-
-const EnvironmentLook* LevelBuilder::ChosenLook() const {
-  if (Looks.empty()) return nullptr;
-  // "Env" 1, 2, 3 choose dirt, snow, rain; anything else keeps the builder's own.
-  const int stored = engine::Prefs::getInt(PrefKeys::Env);
-  const int chosen = stored >= 1 && stored <= 3 ? stored - 1 : Environment;
-  return Looks[static_cast<size_t>(std::clamp(chosen, 0, static_cast<int>(Looks.size()) - 1))].get();
-}
-
-void LevelBuilder::Dress() {
-  const EnvironmentLook* chosen = ChosenLook();
-  if (!chosen) return;
-  const EnvironmentLook& look = *chosen;
-  if (!TrackMaterial) TrackMaterial = look.Track;
-  if (!GroundMaterial) GroundMaterial = look.Ground;
-
-  // The sky, haze and light of the mode being played.
-  gameManager* gm = Controller.get();
-  if (!gm || gm->StoredMode() != Mode) return;
-  auto& settings = engine().service<engine::RenderSettings>();
-  settings.skyTopColor = look.SkyTop;
-  settings.skyBottomColor = look.SkyBottom;
-  settings.fog = true;
-  settings.fogColor = look.Fog;
-  settings.fogDensity = look.FogDensity;
-  settings.ambientColor = look.Ambient;
-  settings.ambientIntensity = 1;
-  // Rain falls from a disc over the road ahead of the player's camera.
-  if (look.Rain && gm->PlayerCamera) {
-    GameObject* rain = gm->PlayerCamera->createChild("Rain");
-    rain->transform().setLocalPosition({0, 11, 14});
-    rain->transform().setLocalEulerAngles({90, 0, 0});
-    auto* drops = rain->addComponent<engine::ParticleSystem>();
-    // Thin fast streaks, not dots: they read as rain, not snow.
-    drops->startSpeed = 26;
-    drops->startLifetime = 0.45f;
-    drops->startSize = 0.035f;
-    drops->lengthScale = 0.035f;
-    drops->startColor = {0.8f, 0.86f, 0.95f, 0.45f};
-    drops->rateOverTime = 1400;
-    drops->maxParticles = 800;
-    drops->shapeAngle = 3;
-    drops->shapeRadius = 16;
-  }
-}
 
 void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
   // Rounded hills on the ground, clear of every level's track on either side; one
@@ -147,7 +99,6 @@ void LevelBuilder::Build() {
   built_ = true;
   box_ = engine::Mesh::box();
   coin_ = engine::Mesh::quad(1, 1);
-  Dress();
   std::vector<TrackLayout> layouts;
   for (size_t i = 0; i < Levels.size(); ++i) {
     layouts.push_back(Layout(i));

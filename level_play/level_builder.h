@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "level_play/environment_look.h"
 #include "level_play/track_layout.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
@@ -26,17 +25,14 @@ class gameManager;
 // The controller asks its builders to Build when it wakes, so its level set-up never
 // depends on which of the two woke first; a builder's own wake builds otherwise.
 //
-// Looks holds one EnvironmentLook per environment (dirt, snow, rain), chosen by
-// "Env" (or Environment): its road and hill materials go where the scene set none,
-// and the builder of the mode being played sets the sky, haze, light and weather.
+// The road and ground wear TrackMaterial and GroundMaterial, the scene's shared
+// materials, so the environment dressing of the scene reaches every level.
 class LevelBuilder : public engine::Component {
  public:
   int Mode = 0;
   float Height = 0;        // of the track's surface above the ground
   float SpawnLift = 0.6f;  // of the spawn and respawn points above the surface
   int StuntLevels = 5;
-  int Environment = 0;     // look when "Env" chooses none: 0 dirt, 1 snow, 2 rain
-  std::vector<std::shared_ptr<EnvironmentLook>> Looks;  // dirt, snow, rain
   engine::Handle<engine::GameObject> LevelContainer;
   engine::Handle<engine::GameObject> PositionContainer;
   engine::Handle<gameManager> Controller;
@@ -79,8 +75,6 @@ class LevelBuilder : public engine::Component {
         .field("Height", &LevelBuilder::Height)
         .field("SpawnLift", &LevelBuilder::SpawnLift)
         .field("StuntLevels", &LevelBuilder::StuntLevels)
-        .field("Environment", &LevelBuilder::Environment)
-        .field("Looks", &LevelBuilder::Looks)
         .field("LevelContainer", &LevelBuilder::LevelContainer)
         .field("PositionContainer", &LevelBuilder::PositionContainer)
         .field("Controller", &LevelBuilder::Controller)
@@ -114,10 +108,6 @@ class LevelBuilder : public engine::Component {
     engine::GameObject* finishCam = nullptr;
   };
 
-  // The look "Env" chose, or the builder's own; null when the scene gives none.
-  const EnvironmentLook* ChosenLook() const;
-  // The look's materials where the scene left them unset, and its sky, haze and rain.
-  void Dress();
   void BuildScenery(const std::vector<TrackLayout>& layouts);
   Built BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout);
   void BuildTrack(engine::GameObject& parent, const TrackLayout& layout);

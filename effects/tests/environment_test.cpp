@@ -1,5 +1,6 @@
 // The environment dressing: "Env" picks the TrackData entry whose textures go on
-// the scene's shared road and hill materials, and whose fog goes to the fog pass.
+// the scene's shared road and hill materials, whose fog goes to the fog pass and
+// whose sky alone shows.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/mesh_renderer.h"
+#include "platform/gfx/render_settings.h"
+#include "platform/gfx/sky.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/prefs.h"
 
@@ -49,6 +52,14 @@ class Environment : public ::testing::Test {
     fc->RoadMtl2 = road2;
     fc->HillMtl = hill;
     fc->TrackData.assign(looks.begin(), looks.begin() + static_cast<long>(entries));
+    std::vector<GameObject*> skies;
+    for (size_t i = 0; i < entries; ++i) {
+      GameObject* sky = e.createObject("Sky" + std::to_string(i));
+      sky->setActive(false);
+      sky->addComponent<engine::Sky>()->topColor = looks[i].fogColor;
+      fc->TrackData[i].skyDome = sky;
+      skies.push_back(sky);
+    }
     GameObject* cam = e.createObject("Camera");
     cam->addComponent<engine::Camera>();
     auto* fog = cam->addComponent<FogShader>();
@@ -67,8 +78,11 @@ class Environment : public ::testing::Test {
         EXPECT_EQ(a->sharedMaterial()->mainTexture, b->sharedMaterial()->mainTexture);
         EXPECT_EQ(fog->_fogColor, looks[i].fogColor);
         EXPECT_FLOAT_EQ(fog->_mat->getFloat("_FogDensity"), looks[i].fogDensity);
+        for (size_t k = 0; k < skies.size(); ++k) EXPECT_EQ(skies[k]->activeSelf(), k == i);
+        EXPECT_EQ(e.service<engine::RenderSettings>().skyTopColor, looks[i].fogColor);
         return i;
       }
+    for (GameObject* sky : skies) EXPECT_FALSE(sky->activeSelf());
     return std::nullopt;
   }
 };

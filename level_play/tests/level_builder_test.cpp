@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "level_play/environment_look.h"
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
 #include "platform/app/application.h"
@@ -14,7 +13,7 @@
 #include "platform/gfx/camera.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/mesh_renderer.h"
-#include "platform/gfx/render_settings.h"
+#include "platform/gfx/texture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/pref_store.h"
@@ -69,30 +68,24 @@ std::vector<LevelDescription> SceneLevels(int mode) {
   return levels;
 }
 
-// Three looks told apart by their names and haze.
-std::vector<std::shared_ptr<EnvironmentLook>> Looks() {
-  std::vector<std::shared_ptr<EnvironmentLook>> looks;
-  for (const char* name : {"Dirt", "Snow", "Rain"}) {
-    auto look = std::make_shared<EnvironmentLook>();
-    look->name = name;
-    look->Track = std::make_shared<engine::Material>();
-    look->Track->name = std::string("Road ") + name;
-    look->Ground = std::make_shared<engine::Material>();
-    look->Ground->name = std::string("Hill ") + name;
-    look->Fog = {0.1f * static_cast<float>(looks.size() + 1), 0.5f, 0.5f, 1};
-    look->Rain = looks.size() == 2;
-    looks.push_back(look);
-  }
-  return looks;
-}
+// Stands in for the scene's environment dressing: it gives the shared road and
+// ground materials their textures at the start of the scene, after the builders
+// have built from them.
+class Redress : public engine::Component {
+ public:
+  std::shared_ptr<engine::Material> road, ground;
+  std::shared_ptr<engine::Texture> texture;
+  void start() override { road->mainTexture = ground->mainTexture = texture; }
+  static void reflect(engine::TypeBuilder<Redress>&) {}
+};
+MS_REGISTER(Redress, -10);
 
 // A scene of two builders, a sky one and a near-ground one, under one controller.
 class Levels {
  public:
   struct Options {
-    int env = 0;
-    std::shared_ptr<engine::Material> skyTrack;
     bool buildersFirst = false;  // in the hierarchy, so they would wake before the controller
+    std::shared_ptr<engine::Texture> dressing;  // given to the shared materials at the start
   };
 
   Levels(std::vector<LevelDescription> sky, std::vector<LevelDescription> trial, int chosenMode, int chosenLevel)
@@ -101,13 +94,12 @@ class Levels {
          Options options) {
     engine::Log::setEcho(false);
     engine::Prefs::use(store_.get());
-    if (options.env != 0) engine::Prefs::setInt("Env", options.env);
     engine::Prefs::setInt("FirstPlay", 1);
     engine::Prefs::setInt("Level_Number", chosenLevel);
     engine::Prefs::setInt("SceneNumber", chosenMode);
     engine_.service<engine::Application>().setPlatformOverride(engine::kPlatformDesktopLinux);
     engine_.setBuildOrder({"05_GamePlay"});
-    engine_.setSceneBuilder([sky, trial, options](engine::Engine&, const std::string&,
+    engine_.setSceneBuilder([this, sky, trial, options](engine::Engine&, const std::string&,
                                                   std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
       auto root = std::make_unique<GameObject>("GamePlay");
       std::vector<LevelBuilder*> builders;
@@ -115,6 +107,12 @@ class Levels {
         for (int m = 0; m < 2; ++m) builders.push_back(root->createChild("Builder" + std::to_string(m))->addComponent<LevelBuilder>());
       };
       if (options.buildersFirst) addBuilders();
+      if (options.dressing) {
+        auto* redress = root->createChild("Environment")->addComponent<Redress>();
+        redress->road = road_;
+        redress->ground = ground_;
+        redress->texture = options.dressing;
+      }
       auto* gm = root->createChild("GameManager")->addComponent<gameManager>();
       if (!options.buildersFirst) addBuilders();
       GameObject* fire = root->createChild("StartFire");
@@ -133,8 +131,8 @@ class Levels {
         b->Controller = gm;
         b->StartFx = fire;
         b->Levels = m == 0 ? sky : trial;
-        b->Looks = Looks();
-        if (m == 0) b->TrackMaterial = options.skyTrack;
+        b->TrackMaterial = road_;
+        b->GroundMaterial = ground_;
       }
       roots.push_back(std::move(root));
       return true;
@@ -164,6 +162,8 @@ class Levels {
   }
 
   std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::inMemory();
+  std::shared_ptr<engine::Material> road_ = std::make_shared<engine::Material>();
+  std::shared_ptr<engine::Material> ground_ = std::make_shared<engine::Material>();
   engine::Engine engine_;
 };
 
@@ -220,7 +220,7 @@ TEST_F(LevelBuilderTest, FillsTheControllersDataFromTheChosenModeOnly) {
 TEST(LevelBuilderWakeOrder, TheControllerGetsTheSameLevelsWhicheverWakesFirst) {
   for (bool buildersFirst : {false, true}) {
     SCOPED_TRACE(buildersFirst ? "builders first" : "controller first");
-    Levels scene({Plain()}, {Plain(), Winding()}, 1, 2, {.env = 0, .skyTrack = nullptr, .buildersFirst = buildersFirst});
+    Levels scene({Plain()}, {Plain(), Winding()}, 1, 2, {.buildersFirst = buildersFirst, .dressing = nullptr});
     ASSERT_EQ(scene.gm().AllLevelsData.size(), 2u);
     EXPECT_EQ(scene.gm().LevelNumber, 1);
     EXPECT_FLOAT_EQ(scene.gm().gameTime, 90);
@@ -474,42 +474,21 @@ TEST_F(SceneLevelsTest, ACoinCountsOnceForThePlayerAndNotForAnythingElse) {
   EXPECT_EQ(scene_.gm().CoinsPicked, 2);
 }
 
-TEST(LevelBuilderLook, TheStoredEnvironmentDressesTheRoadHillsAndSkyOfTheModePlayed) {
-  struct Case {
-    int env;
-    const char* dressing;
-  };
-  const Case cases[] = {{0, "Dirt"}, {1, "Dirt"}, {2, "Snow"}, {3, "Rain"}, {4, "Dirt"}, {-1, "Dirt"}};
-  engine::Color firstFog{};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("Env " + std::to_string(c.env));
-    Levels scene({Plain()}, {Plain()}, 1, 1, {.env = c.env, .skyTrack = nullptr, .buildersFirst = false});
-    for (int mode : {0, 1}) {
-      LevelBuilder& b = scene.builder(mode);
-      ASSERT_NE(b.TrackMaterial, nullptr);
-      ASSERT_NE(b.GroundMaterial, nullptr);
-      EXPECT_EQ(b.TrackMaterial->name, std::string("Road ") + c.dressing);
-      EXPECT_EQ(b.GroundMaterial->name, std::string("Hill ") + c.dressing);
+TEST(LevelBuilderLook, EveryRoadAndGroundWearsTheDressingOfTheSharedMaterials) {
+  const auto dressing = engine::Texture::solid(1, 1, {0.2f, 0.3f, 0.4f, 1});
+  Levels scene({Plain()}, {Plain(), Winding()}, 1, 1, {.buildersFirst = false, .dressing = dressing});
+  for (int mode : {0, 1}) {
+    for (size_t i = 0; i < scene.gm().ModeContainer[static_cast<size_t>(mode)]->childCount(); ++i) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(i));
+      GameObject* level = scene.level(mode, i);
+      auto* road = level->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
+      EXPECT_EQ(road->sharedMaterial()->mainTexture, dressing);
+      // A near-ground level's ground is a tiled copy: it follows the dressing too.
+      if (GameObject* ground = level->find("Ground")) {
+        EXPECT_EQ(ground->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture, dressing);
+      }
     }
-    // The road of a level wears it, and the sky and haze follow.
-    auto* road = scene.level(1, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
-    EXPECT_EQ(road->sharedMaterial(), scene.builder(1).TrackMaterial);
-    const auto& settings = scene.engine_.service<engine::RenderSettings>();
-    EXPECT_TRUE(settings.fog);
-    if (c.env == 0) firstFog = settings.fogColor;
-    if (std::string(c.dressing) == "Dirt") EXPECT_EQ(settings.fogColor, firstFog);
-    else EXPECT_NE(settings.fogColor, firstFog);
   }
-}
-
-TEST(LevelBuilderLook, KeepsTheMaterialsTheSceneSets) {
-  auto own = std::make_shared<engine::Material>();
-  own->name = "SceneRoad";
-  Levels scene({Plain()}, {Plain()}, 0, 1, {.env = 3, .skyTrack = own, .buildersFirst = false});
-  EXPECT_EQ(scene.builder(0).TrackMaterial, own);
-  EXPECT_EQ(scene.builder(1).TrackMaterial->name, "Road Rain");
-  auto* road = scene.level(0, 0)->find("Track")->child(0)->getComponent<engine::MeshRenderer>();
-  EXPECT_EQ(road->sharedMaterial(), own);
 }
 
 TEST(TrackLayoutCentre, FollowsItsHeadingThroughBendsAndSway) {
