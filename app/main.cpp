@@ -9,6 +9,7 @@
 #include "app/game_session.h"
 #include "app/headless_demo.h"
 #include "platform/ads_sdk/ads_sdk.h"
+#include "app/replay_run.h"
 #include "platform/qa/command_line.h"
 #include "platform/qa/runner.h"
 #include "platform/render/desktop_face.h"
@@ -81,6 +82,18 @@ int main(int argc, char** argv) {
   SceneSource scenes = [content](engine::Engine& game, std::string& why) {
     return engine::installSceneFiles(game, content, why);
   };
+  if (!line.replayFile.empty() || !line.benchmarkFile.empty()) {
+    motostunt::ReplayRunOptions replay;
+    replay.scenes = scenes;
+    replay.file = line.benchmarkFile.empty() ? line.replayFile : line.benchmarkFile;
+    replay.render = line.render;
+    replay.benchmark = !line.benchmarkFile.empty();
+    replay.width = line.width;
+    replay.height = line.height;
+    replay.sceneScale = line.sceneScale;
+    replay.verbose = line.verbose;
+    return motostunt::runReplay(replay);
+  }
   if (!line.qaFiles.empty()) {
     RunnerOptions options = runnerOptions(line, scenes);
     return line.render ? runRenderedScripts(line.qaFiles, options, line)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene_files/scene_files.h"
+#include "replays/ride_recorder.h"
 #include "rider_track/ray_cast.h"
 
 namespace {
@@ -135,6 +137,13 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   EXPECT_EQ(gm->gameStatus, GameStatus::LevelComplete);
   EXPECT_GT(gm->CoinsPicked, 0);
   EXPECT_FALSE(gm->IsTimeOver);
+  // How the reference rides of these levels are made (scripts/record_reference_rides.sh).
+  if (const char* out = std::getenv("MS_RIDES_OUT"); out && *out && RideRecorder::instance) {
+    std::string why;
+    EXPECT_TRUE(saveRide(std::string(out) + "/" + rideStem(level.mode, level.number) + ".ride",
+                         RideRecorder::instance->ride(), why))
+        << why;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainLevels, LevelRide, testing::ValuesIn(PlainLevels()), Name);

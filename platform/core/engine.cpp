@@ -41,6 +41,7 @@ Engine* Engine::currentOrNull() { return g_current; }
 void Engine::step(double realDt) {
   time_.realDeltaTime = realDt;
   time_.realTime += realDt;
+  time_.frameTimeScale = time_.timeScale;
   double dt = std::min(realDt, time_.maxDeltaTime) * time_.timeScale;
   time_.deltaTime = dt;
   time_.time += dt;
@@ -531,9 +532,15 @@ void Engine::unloadScene() {
   flushDestroys();
 }
 
+void Engine::restoreSceneEntry(const SceneEntry& entry) {
+  Random::global().setState(entry.random);
+  physicsAccumulator_ = entry.physicsAccumulator;
+}
+
 void Engine::performLoad(const std::string& name) {
   // Built before the old scene goes: a scene that fails to build never becomes
   // active, and the player stays on the screen that works.
+  const SceneEntry entry{Random::global().state(), physicsAccumulator_, time_.physicsStepCount, time_.frameCount};
   sceneError_.clear();
   lastScene_ = name;
   std::vector<std::unique_ptr<GameObject>> built;
@@ -550,6 +557,7 @@ void Engine::performLoad(const std::string& name) {
   }
   unloadScene();
   activeScene_ = name;
+  sceneEntry_ = entry;
   ++sceneLoads_;
   // Everything exists and is configured before the first hook runs.
   std::vector<GameObject*> added;

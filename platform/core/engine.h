@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/service.h"
@@ -86,6 +87,19 @@ class Engine {
   int sceneLoadCount() const { return sceneLoads_; }
   // Loads that failed and left the active scene as it was.
   int sceneLoadFailures() const { return sceneLoadFailures_; }
+
+  // What a scene's simulation starts from besides its files and the stored keys:
+  // the random numbers and the physics clock's phase when its load began, and
+  // the counters then. Restoring it before loading the same scene again makes
+  // the same inputs give the very same run (replays).
+  struct SceneEntry {
+    Random::State random{};
+    double physicsAccumulator = 0;
+    int64_t physicsStep = 0;
+    int64_t frame = 0;
+  };
+  const SceneEntry& sceneEntry() const { return sceneEntry_; }
+  void restoreSceneEntry(const SceneEntry& entry);
 
   // ---- services and per-run state
   template <class S>
@@ -177,6 +191,7 @@ class Engine {
   std::string lastScene_;
   int sceneLoads_ = 0;
   int sceneLoadFailures_ = 0;
+  SceneEntry sceneEntry_;
 
   std::vector<std::unique_ptr<Service>> services_;  // in creation order, which they are destroyed against
   std::vector<Service*> serviceOrder_;               // by ServiceOrder

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -16,6 +18,13 @@ class Random {
   float value();  // [0, 1]
 
   static Random& global();
+
+  // The whole generator, so a run can be resumed exactly where another one stood.
+  using State = std::array<uint64_t, 4>;
+  State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+  void setState(const State& s) {
+    for (size_t i = 0; i < 4; ++i) s_[i] = s[i];
+  }
 
  private:
   uint64_t s_[4];

@@ -11,6 +11,7 @@ struct Time {
   double realDeltaTime = 0;     // real frame time
   double fixedDeltaTime = 0.02; // physics interval, scaled seconds
   double timeScale = 1;
+  double frameTimeScale = 1;    // the time scale this frame's scaled time was made with
   double maxDeltaTime = 1.0 / 3.0;   // a long hitch never turns into a burst of physics
   int maxPhysicsStepsPerFrame = 8;
   int64_t frameCount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/engine.h"
 #include "platform/core/math.h"
 
 namespace engine {
@@ -197,11 +198,18 @@ void Input::setGamepadAxes(float throttle, float brake, float lean) {
   padLean_ = clampf(lean, -1, 1);
 }
 
-float Input::throttle() const { return controlHeld(VehicleControl::Throttle) ? 1.0f : padThrottle_; }
+float Input::throttle() const {
+  if (override_) return override_(engine().time().physicsStepCount).throttle;
+  return controlHeld(VehicleControl::Throttle) ? 1.0f : padThrottle_;
+}
 
-float Input::brake() const { return controlHeld(VehicleControl::Brake) ? 1.0f : padBrake_; }
+float Input::brake() const {
+  if (override_) return override_(engine().time().physicsStepCount).brake;
+  return controlHeld(VehicleControl::Brake) ? 1.0f : padBrake_;
+}
 
 float Input::lean() const {
+  if (override_) return override_(engine().time().physicsStepCount).lean;
   const float digital = (controlHeld(VehicleControl::Right) ? 1.0f : 0.0f) - (controlHeld(VehicleControl::Left) ? 1.0f : 0.0f);
   return clampf(digital + padLean_, -1, 1);
 }

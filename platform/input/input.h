@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ struct ScreenPoint {
 
 enum class VehicleControl { Throttle, Brake, Left, Right };
 std::optional<VehicleControl> vehicleControlFromName(const std::string& name);  // "throttle", ...
+
+// What the bike reads of the controls in one physics step.
+struct ControlSample {
+  float throttle = 0, brake = 0, lean = 0;
+  bool operator==(const ControlSample&) const = default;
+};
 
 // Who holds a vehicle control. Each source holds or releases on its own, so an
 // on-screen button letting go does not cancel a QA hold of the same control.
@@ -89,6 +97,11 @@ class Input : public Service {
   float throttle() const;  // 0..1
   float brake() const;     // 0..1
   float lean() const;      // -1 left .. +1 right
+  ControlSample controls() const { return {throttle(), brake(), lean()}; }
+  // While set, the three values above come from `source` for the physics step the
+  // run is in (a replay), whatever keys, buttons or pads hold.
+  void overrideControls(std::function<ControlSample(int64_t physicsStep)> source) { override_ = std::move(source); }
+  bool controlsOverridden() const { return static_cast<bool>(override_); }
 
  private:
   enum class EventKind { KeyPress, KeyRelease, PointerMove, PointerPress, PointerRelease };
@@ -115,6 +128,7 @@ class Input : public Service {
 
   std::vector<std::pair<VehicleControl, int>> holds_;
   float padThrottle_ = 0, padBrake_ = 0, padLean_ = 0;
+  std::function<ControlSample(int64_t)> override_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -566,6 +567,25 @@ const std::string& PrefStore::path() const { return path_; }
 size_t PrefStore::size() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return values_.size();
+}
+
+std::vector<PrefStore::Entry> PrefStore::entries() const {
+  std::vector<Entry> out;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [key, v] : values_) {
+      Entry e{key};
+      if (const float* f = std::get_if<float>(&v)) {
+        e.isFloat = true;
+        e.f = *f;
+      } else {
+        e.i = std::get<int>(v);
+      }
+      out.push_back(std::move(e));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return out;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,15 @@ class PrefStore {
   void setInt(const std::string& key, int v);
   // NaN is refused with a warning: SQLite would store it as NULL.
   void setFloat(const std::string& key, float v);
+
+  // Every stored key with its value (an int, or a float when `isFloat`), sorted by key.
+  struct Entry {
+    std::string key;
+    bool isFloat = false;
+    int i = 0;
+    float f = 0;
+  };
+  std::vector<Entry> entries() const;
 
   // Writes what earlier writes could not; true when nothing is left unsaved.
   bool flush();

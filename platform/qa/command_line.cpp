@@ -40,6 +40,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
     } else if (a == "--content") {
       if (!value(out.contentDir)) return false;
+    } else if (a == "--replay") {
+      if (!value(out.replayFile)) return false;
+    } else if (a == "--benchmark") {
+      if (!value(out.benchmarkFile)) return false;
     } else if (a == "--seed") {
       std::string s;
       if (!value(s)) return false;
@@ -99,8 +103,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 
 std::string commandLineHelp(const std::string& program) {
   return "usage: " + program +
-         " [--headless] [--qa FILE.qa... [--render]] [--size WxH] [--scene-scale S]\n"
-         "       [--data-dir DIR] [--content DIR] [--offline] [--seed N] [--verbose] [--help]\n"
+         " [--headless] [--qa FILE.qa... [--render]] [--replay FILE.ride [--render]]\n"
+         "       [--benchmark FILE.ride] [--size WxH] [--scene-scale S] [--data-dir DIR]\n"
+         "       [--content DIR] [--offline] [--seed N] [--verbose] [--help]\n"
          "\n"
          "With a display it opens the game's window; without one (or with --headless) it\n"
          "plays a short checked demo run headless.\n"
@@ -109,7 +114,14 @@ std::string commandLineHelp(const std::string& program) {
          "                   expectation and \"N passed, N failed\"; exits 0 when all\n"
          "                   passed, 1 when one failed, 2 on a script error\n"
          "  --render         with --qa: show the run in a window (SDL's offscreen\n"
-         "                   driver without a display), so `screenshot` writes PNGs\n"
+         "                   driver without a display), so `screenshot` writes PNGs;\n"
+         "                   with --replay: play the ride in the window with the HUD\n"
+         "  --replay FILE    play a recorded ride (a .ride file from the data\n"
+         "                   directory's rides/ folder) headless and print what it came\n"
+         "                   to; exits 0 when it is the recorded ride, 1 when not, 2\n"
+         "                   when the file is refused\n"
+         "  --benchmark FILE play a recorded ride rendered as fast as it goes and print\n"
+         "                   its frame rate (mean, median, 1% low)\n"
          "  --size WxH       size of the window (default 1280x720)\n"
          "  --scene-scale S  draw the 3D scene at S (0.25 to 1) of the window's\n"
          "                   resolution, the UI always at all of it; auto (the\n"

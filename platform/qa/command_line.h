@@ -13,6 +13,8 @@ struct CommandLine {
   std::vector<std::string> qaFiles;  // --qa FILE...
   std::string dataDir;               // --data-dir DIR
   std::string contentDir;            // --content DIR: scenes from another folder (tests, content work)
+  std::string replayFile;            // --replay FILE: play a recorded ride
+  std::string benchmarkFile;         // --benchmark FILE: play it rendered as fast as it goes
   std::optional<uint64_t> seed;      // --seed N
   int width = 1280, height = 720;    // --size WxH: of the window
   float sceneScale = 0;              // --scene-scale S: of the 3D scene's resolution; 0 is automatic

@@ -93,7 +93,7 @@ TEST(CommandLine, HelpNamesExactlyTheFlagsThatParse) {
   }
   const std::map<std::string, std::vector<std::string>> args = {
       {"--qa", {"a.qa"}}, {"--data-dir", {"d"}}, {"--content", {"c"}}, {"--seed", {"2"}}, {"--size", {"800x600"}},
-      {"--scene-scale", {"0.75"}}};
+      {"--scene-scale", {"0.75"}}, {"--replay", {"r.ride"}}, {"--benchmark", {"r.ride"}}};
   for (const std::string& flag : named) {
     std::vector<std::string> line{flag};
     if (auto it = args.find(flag); it != args.end()) line.insert(line.end(), it->second.begin(), it->second.end());
@@ -102,7 +102,7 @@ TEST(CommandLine, HelpNamesExactlyTheFlagsThatParse) {
     EXPECT_TRUE(parseCommandLine(line, parsed, error)) << flag << ": " << error;
   }
   for (const char* flag : {"--qa", "--render", "--size", "--headless", "--data-dir", "--offline", "--seed",
-                           "--content", "--verbose", "--help", "--scene-scale"})
+                           "--content", "--verbose", "--help", "--scene-scale", "--replay", "--benchmark"})
     EXPECT_TRUE(named.count(flag)) << flag << " is missing from the help";
 }
 

@@ -1,0 +1,47 @@
+#include "replays/ride_archive.h"
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+
+std::string RideArchive::directory() {
+  const std::string& store = engine::Prefs::current()->path();
+  if (store.empty()) return "";
+  return (std::filesystem::path(store).parent_path() / "rides").string();
+}
+
+std::string RideArchive::fileName(int mode, int level, Kind kind) {
+  return rideStem(mode, level) + (kind == Kind::Best ? "_best.ride" : "_last.ride");
+}
+
+std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
+  const std::string name = fileName(mode, level, kind);
+  if (auto it = memory_.find(name); it != memory_.end()) return it->second;
+  const std::string dir = directory();
+  if (dir.empty()) return std::nullopt;
+  const std::string file = dir + "/" + name;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  Ride ride;
+  std::string why;
+  if (!loadRide(file, ride, why) || ride.mode != mode || ride.level != level) {
+    engine::Log::warning("ride " + file + " is not used: " + (why.empty() ? "another level's ride" : why));
+    return std::nullopt;
+  }
+  memory_[name] = ride;
+  return ride;
+}
+
+bool RideArchive::save(const Ride& ride, Kind kind) {
+  const std::string name = fileName(ride.mode, ride.level, kind);
+  memory_[name] = ride;
+  const std::string dir = directory();
+  if (dir.empty()) return true;
+  std::string why;
+  if (!saveRide(dir + "/" + name, ride, why)) {
+    engine::Log::error("the ride could not be kept: " + why);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Records the reference ride of every level into tests/rides/: the ride scripts of
+# the stunt levels and the steady rider of the others, each kept without its poses
+# (their digest stays). Run it after a deliberate change to riding, physics or a
+# level, then look at what changed:
+#   scripts/record_reference_rides.sh [BUILD_DIR]      (default: build-debug)
+set -e
+cd "$(dirname "$0")/.."
+build=${1:-build-debug}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/raw"
+for script in tests/qa/ride_m*_l*.qa; do
+  name=$(basename "$script" .qa)
+  "$build/motostunt" --qa "$script" --data-dir "$tmp/$name" >/dev/null
+  for ride in "$tmp/$name"/rides/*_last.ride; do
+    cp "$ride" "$tmp/raw/$(basename "$ride" _last.ride).ride"
+  done
+done
+MS_RIDES_OUT="$tmp/raw" "$build/tests/level_rides_test" >/dev/null
+rm -f tests/rides/*.ride
+for ride in "$tmp"/raw/*.ride; do
+  "$build/replays/ride_reference" "$ride" "tests/rides/$(basename "$ride")"
+done
+echo "record_reference_rides: $(ls tests/rides/*.ride | wc -l) rides in tests/rides/"
