@@ -14,15 +14,6 @@ constexpr const char* kMagic = "motostunt-ride";
 constexpr int64_t kMaxCount = 20'000'000;
 constexpr size_t kMaxPrefs = 10'000;
 
-// FNV-1a: enough to tell a damaged file from a good one, not a defence against forgery.
-uint64_t checksum(std::string_view text) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 // Shortest text that reads back as the very same number.
 template <class T>
@@ -125,12 +116,22 @@ bool bad(const Reader& r, std::string& why, const std::string& what) {
 
 }  // namespace
 
+// FNV-1a: enough to tell a damaged file from a good one, not a defence against forgery.
+uint64_t rideChecksum(std::string_view text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 uint64_t Ride::posesDigest() const {
   if (poses.empty()) return poseDigest;
   std::string bytes;
   for (const Pose& p : poses)
     for (float v : {p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw}) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-  return checksum(bytes);
+  return rideChecksum(bytes);
 }
 
 double Ride::time() const { return finished && finish >= raceStart && raceStart >= 0 ? (finish - raceStart) * fixedStep : 0; }
@@ -193,7 +194,7 @@ std::string writeRide(const Ride& ride) {
     o << num(p.x) << ' ' << num(p.y) << ' ' << num(p.z) << ' ' << num(p.qx) << ' ' << num(p.qy) << ' ' << num(p.qz)
       << ' ' << num(p.qw) << '\n';
   std::string text = o.str();
-  return text + "check " + hex(checksum(text)) + '\n';
+  return text + "check " + hex(rideChecksum(text)) + '\n';
 }
 
 bool readRide(const std::string& text, Ride& out, std::string& why) {
@@ -218,7 +219,7 @@ bool readRide(const std::string& text, Ride& out, std::string& why) {
   uint64_t stored = 0;
   std::string tail = text.substr(check + 6);
   while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-  if (!parseHex(tail, stored) || stored != checksum(std::string_view(text).substr(0, check))) {
+  if (!parseHex(tail, stored) || stored != rideChecksum(std::string_view(text).substr(0, check))) {
     why = "damaged: its check does not match its contents";
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -66,6 +67,9 @@ bool readRide(const std::string& text, Ride& out, std::string& why);
 // leaves half a ride.
 bool saveRide(const std::string& file, const Ride& ride, std::string& why);
 bool loadRide(const std::string& file, Ride& out, std::string& why);
+
+// The check written on a ride file's last line, over every byte before it.
+uint64_t rideChecksum(std::string_view text);
 
 // "m0_l01": the stem of a level's ride files.
 std::string rideStem(int mode, int level);
