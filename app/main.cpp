@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   }
   if (!line.qaFiles.empty()) {
     RunnerOptions options = runnerOptions(line, scenes);
+    options.replay = motostunt::replayInScript;
     return line.render ? runRenderedScripts(line.qaFiles, options, line)
                        : runScripts(line.qaFiles, options);
   }

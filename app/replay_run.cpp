@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/desktop_face.h"
 #include "replays/ride.h"
+#include "replays/ride_archive.h"
 #include "replays/ride_player.h"
 
 namespace motostunt {
@@ -48,6 +49,23 @@ void printFrameRates(std::vector<double> seconds, int width, int height) {
 }
 
 }  // namespace
+
+bool replayInScript(engine::Engine& game, const std::string& file, const std::function<void(engine::Engine&)>& frame,
+                    std::string& why) {
+  Ride ride;
+  if (file == "last") {
+    const std::optional<Ride>& latest = game.perRun<RideArchive>().latest();
+    if (!latest) {
+      why = "no ride was recorded in this run";
+      return false;
+    }
+    ride = *latest;
+  } else if (!loadRide(file, ride, why)) {
+    return false;
+  }
+  ReplayOutcome out;
+  return playRide(game, ride, out, why, frame);
+}
 
 int runReplay(const ReplayRunOptions& options) {
   Ride ride;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/qa/runner.h"
@@ -19,5 +20,10 @@ struct ReplayRunOptions {
 // was recorded. 0 when the replay is the recorded ride, 1 when it is not, 2 when
 // the file is refused or the game cannot start.
 int runReplay(const ReplayRunOptions& options);
+
+// The QA runner's `replay`: plays FILE (or "last", the run's last ride) in the
+// script's run. False with the reason.
+bool replayInScript(engine::Engine& game, const std::string& file, const std::function<void(engine::Engine&)>& frame,
+                    std::string& why);
 
 }  // namespace motostunt

@@ -36,6 +36,7 @@ std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
 bool RideArchive::save(const Ride& ride, Kind kind) {
   const std::string name = fileName(ride.mode, ride.level, kind);
   memory_[name] = ride;
+  if (kind == Kind::Last) latest_ = ride;
   const std::string dir = directory();
   if (dir.empty()) return true;
   std::string why;

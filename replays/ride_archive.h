@@ -16,10 +16,14 @@ class RideArchive {
   // False (logged) when the file could not be written; the run still has it.
   bool save(const Ride& ride, Kind kind);
 
+  // The ride kept last in this run, of any level.
+  const std::optional<Ride>& latest() const { return latest_; }
+
   // The folder of the ride files, "" when the store has no file.
   static std::string directory();
   static std::string fileName(int mode, int level, Kind kind);
 
  private:
   std::map<std::string, Ride> memory_;
+  std::optional<Ride> latest_;
 };

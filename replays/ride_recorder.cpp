@@ -133,6 +133,8 @@ void RideRecorder::End(bool finished) {
   archive.save(ride_, RideArchive::Kind::Last);
   if (!finished) return;
   const bool record = !best_ || !best_->finished || ride_.time() < best_->time();
+  RideTime = static_cast<float>(ride_.time());
+  BestTime = static_cast<float>(record ? ride_.time() : best_->time());
   if (record) {
     archive.save(ride_, RideArchive::Kind::Best);
     Prefs::setFloat(Medals::BestTimeKey(ride_.mode, ride_.level), static_cast<float>(ride_.time()));

@@ -24,6 +24,9 @@ class RideRecorder : public engine::Component {
   engine::Handle<engine::Text> MedalText;
   engine::Handle<engine::GameObject> NewRecord;
   float SplitSeconds = 2;
+  // Set as the ride ends: its time (0 unless finished) and the level's best after it.
+  float RideTime = 0;
+  float BestTime = 0;
 
   static inline engine::Handle<RideRecorder> instance;
 
@@ -46,7 +49,9 @@ class RideRecorder : public engine::Component {
         .field("BestTimeText", &RideRecorder::BestTimeText)
         .field("MedalText", &RideRecorder::MedalText)
         .field("NewRecord", &RideRecorder::NewRecord)
-        .field("SplitSeconds", &RideRecorder::SplitSeconds);
+        .field("SplitSeconds", &RideRecorder::SplitSeconds)
+        .field("RideTime", &RideRecorder::RideTime)
+        .field("BestTime", &RideRecorder::BestTime);
   }
 
  private:

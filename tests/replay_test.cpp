@@ -2,6 +2,7 @@
 // bit in fresh runs, and kept as the level's best with splits, times and medals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,10 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene_files/scene_files.h"
 #include "replays/medals.h"
+#include "platform/gfx/mesh_renderer.h"
+#include "platform/physics/collider.h"
 #include "replays/ride_archive.h"
+#include "replays/ride_ghost.h"
 #include "replays/ride_player.h"
 #include "replays/ride_recorder.h"
 #include "rider_track/ray_cast.h"
@@ -169,6 +173,44 @@ TEST(Replay, ASplitIsGreenAheadOfTheBestAndRedBehindIt) {
     // It goes after two seconds.
     for (int frame = 0; frame < 130; ++frame) run.game->step(kFrame);
     EXPECT_FALSE(split.gameObject()->activeSelf());
+  }
+}
+
+TEST(Replay, TheGhostRidesTheBestRideUntouchableAndCanBeSwitchedOff) {
+  for (bool on : {true, false}) {
+    GameRun run;
+    const Ride best = run.ride(0);
+    ASSERT_TRUE(best.finished);
+    engine::Prefs::setInt(RideGhost::kGhostKey, on ? 1 : 0);
+    engine::Prefs::setInt("Level_Number", 1);
+    ASSERT_TRUE(run.game->loadSceneNow("05_GamePlay"));
+    auto& input = run.game->service<engine::Input>();
+    const RideRecorder* recorder = nullptr;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+      run.game->step(kFrame);
+      recorder = RideRecorder::instance.get();
+      ASSERT_TRUE(recorder && RayCast::instance);
+      // Riding slower than the best, braking now and then.
+      input.setControlHeld(engine::VehicleControl::Throttle, RayCast::instance->RaceStarted && frame % 90 > 20,
+                           engine::kControlSourceQa);
+      if (recorder->ride().raceStart >= 0 && recorder->stepsSinceLoad() - recorder->ride().raceStart > 150) break;
+    }
+    input.releaseControls(engine::kControlSourceQa);
+    const RideGhost* ghost = run.game->findObjectOfType<RideGhost>(true);
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->showing(), on);
+    if (!on) continue;
+    const int64_t step = best.raceStart + (recorder->stepsSinceLoad() - 1 - recorder->ride().raceStart);
+    const Ride::Pose& pose = best.poses[static_cast<size_t>(step)];
+    const engine::Vec3 at = ghost->transform().position();
+    EXPECT_EQ(at.x, pose.x);
+    EXPECT_EQ(at.z, pose.z);
+    EXPECT_GT(std::abs(at.z - RayCast::instance->transform().position().z), 1) << "the ghost is ahead";
+    EXPECT_TRUE(ghost->gameObject()->getComponentsInChildren<engine::Collider>(true).empty());
+    const auto looks = ghost->gameObject()->getComponentsInChildren<engine::MeshRenderer>();
+    ASSERT_FALSE(looks.empty());
+    for (const engine::MeshRenderer* look : looks)
+      for (const auto& m : look->materials) EXPECT_TRUE(m->transparent());
   }
 }
 

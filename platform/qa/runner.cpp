@@ -289,6 +289,7 @@ class ScriptRun {
         {K::TimeScale, [](R& r, C c) { r.engine_->time().timeScale = c.number; return true; }},
         {K::Screenshot, [](R& r, C c) { r.screenshot(c); return true; }},
         {K::Show, [](R& r, C c) { r.show(c); return true; }},
+        {K::Replay, [](R& r, C c) { return r.replay(c); }},
     };
     return rows;
   }
@@ -300,6 +301,22 @@ class ScriptRun {
     }
     std::string why;
     if (!options_.render.screenshot(*engine_, c.name, why)) failed(c, "screenshot " + c.name + ": " + why);
+  }
+
+  bool replay(const Command& c) {
+    if (!options_.replay) return error(c, "replay: this build plays no rides");
+    std::string file = c.name;
+    // A ride file beside the script is found from any working directory.
+    if (file != "last" && !file.empty() && file.front() != '/') {
+      const size_t slash = script_.file.rfind('/');
+      if (slash != std::string::npos) file = script_.file.substr(0, slash + 1) + file;
+    }
+    std::string why;
+    const auto frame = [this](Engine& game) {
+      if (options_.render.frame) options_.render.frame(game);
+    };
+    if (!options_.replay(*engine_, file, frame, why)) return error(c, "replay " + c.name + ": " + why);
+    return true;
   }
 
   bool target(const Command& c, const Path& p, Target& t) {

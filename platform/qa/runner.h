@@ -34,6 +34,10 @@ struct RunnerOptions {
   bool echoLog = false;  // the game's log on stdout, between the results
   std::ostream* out = nullptr;  // results; null means stdout
   RenderHooks render;
+  // Plays a recorded ride in the run (`replay`): FILE, or "last" for the run's last
+  // ride; `frame` runs after each of its frames. False with the reason.
+  std::function<bool(Engine&, const std::string& file, const std::function<void(Engine&)>& frame, std::string& why)>
+      replay;
 };
 
 struct ScriptOutcome {

@@ -539,6 +539,7 @@ const std::vector<Parser::CommandRow>& Parser::commands() {
       {"place", "place PATH X Y Z [YAW]", K::Place, 4, 5, true, &Parser::parsePlace},
       {"timescale", "timescale V", K::TimeScale, 1, 1, true, &Parser::parseTimeScale},
       {"screenshot", "screenshot FILE.png", K::Screenshot, 1, 1, true, &Parser::parseName},
+      {"replay", "replay FILE.ride|last", K::Replay, 1, 1, true, &Parser::parseName},
       {"show", "show PATH [FIELD]", K::Show, 1, 2, true, &Parser::parseShow},
   };
   return rows;

@@ -92,7 +92,7 @@ struct Expectation {
 enum class CommandKind {
   Fresh, Pref, PrefFloat, Online, Ads, Seed, FrameTime, Screen, Boot, Goto, Restart,
   Run, Frames, Until, Click, Toggle, Slide, Call, Set, Key, Hold, Touch, Enter, Place, TimeScale,
-  Expect, Screenshot, Show
+  Expect, Screenshot, Show, Replay
 };
 
 enum class KeyAction { Down, Up, Tap };
