@@ -77,15 +77,19 @@ void RideRecorder::start() {
 void RideRecorder::fixedUpdate() {
   if (ended_) return;
   const int64_t step = stepsSinceLoad() - 1;  // this step's index
-  ride_.controls.push_back(engine().service<engine::Input>().controls());
   RayCast* rider = RayCast::instance.get();
-  // One pose a step, so a pose's index is its step's.
   Ride::Pose pose = ride_.poses.empty() ? Ride::Pose{} : ride_.poses.back();
   if (rider) {
     const engine::Vec3 p = rider->transform().position();
     const engine::Quat q = rider->transform().rotation();
     pose = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
   }
+  // One control sample and one pose a step, so an index is its step's: steps run
+  // before this component started (its objects switched on late) had nothing held.
+  const size_t index = static_cast<size_t>(std::max<int64_t>(step, 0));
+  if (ride_.controls.size() < index) ride_.controls.resize(index);
+  if (ride_.poses.size() < index) ride_.poses.resize(index, pose);
+  ride_.controls.push_back(engine().service<engine::Input>().controls());
   ride_.poses.push_back(pose);
   if (!rider) return;
   if (rider->RaceStarted && ride_.raceStart < 0) ride_.raceStart = step;
