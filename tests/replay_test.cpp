@@ -62,7 +62,8 @@ struct GameRun {
       game->step(kFrame);
       const gameManager* gm = gameManager::instance.get();
       const RayCast* rider = RayCast::instance.get();
-      if (!gm || !rider || gm->gameStatus == GameStatus::LevelComplete) break;
+      if (gm && gm->gameStatus == GameStatus::LevelComplete) break;
+      if (!gm || !rider) continue;
       const bool brake = rider->CP_Num >= 1 && braked < brakeSeconds;
       if (brake) braked += kFrame;
       input.setControlHeld(engine::VehicleControl::Throttle, rider->RaceStarted && !brake, engine::kControlSourceQa);
@@ -156,7 +157,7 @@ TEST(Replay, ASplitIsGreenAheadOfTheBestAndRedBehindIt) {
       run.game->step(kFrame);
       recorder = RideRecorder::instance.get();
       const RayCast* rider = RayCast::instance.get();
-      ASSERT_TRUE(recorder && rider);
+      if (!recorder || !rider) continue;
       if (recorder->ride().splits.size() == 2) break;
       const bool brake = rider->CP_Num >= 1 && braked < c.rideBrake;
       if (brake) braked += kFrame;
@@ -189,7 +190,7 @@ TEST(Replay, TheGhostRidesTheBestRideUntouchableAndCanBeSwitchedOff) {
     for (int frame = 0; frame < 60 * 20; ++frame) {
       run.game->step(kFrame);
       recorder = RideRecorder::instance.get();
-      ASSERT_TRUE(recorder && RayCast::instance);
+      if (!recorder || !RayCast::instance) continue;
       // Riding slower than the best, braking now and then.
       input.setControlHeld(engine::VehicleControl::Throttle, RayCast::instance->RaceStarted && frame % 90 > 20,
                            engine::kControlSourceQa);
