@@ -5,7 +5,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/button.h"
-#include "replays/medals.h"
+#include "front_end/medals.h"
 #include "replays/ride_recorder.h"
 #include "rider_track/ray_cast.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "replays/medals.h"
+#include "front_end/medals.h"
 #include "replays/ride_archive.h"
 #include "rider_track/ray_cast.h"
 

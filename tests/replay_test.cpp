@@ -14,7 +14,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene_files/scene_files.h"
-#include "replays/medals.h"
+#include "front_end/medals.h"
 #include "platform/gfx/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "replays/ride_archive.h"

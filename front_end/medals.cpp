@@ -1,4 +1,4 @@
-#include "replays/medals.h"
+#include "front_end/medals.h"
 
 #include <cmath>
 #include <cstdio>
