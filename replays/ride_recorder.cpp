@@ -5,7 +5,7 @@
 
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
-#include "level_play/pref_keys.h"
+#include "front_end/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
