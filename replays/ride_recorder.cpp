@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "level_play/game_manager.h"
 #include "level_play/level_builder.h"
@@ -66,6 +67,9 @@ void RideRecorder::start() {
     ride_.mode = gm->StoredMode();
   }
   best_ = engine().perRun<RideArchive>().load(ride_.mode, ride_.level, RideArchive::Kind::Best);
+  // Looked up now, while the scene loads: it walks the whole scene, too slow for the finish's frame.
+  if (const LevelDescription* level = DescriptionOf(engine(), ride_.mode, ride_.level))
+    par_ = Medals::ParTime(level->Time, level->Length);
   if (RayCast* rider = RayCast::instance.get(); rider && rider->ResetBtn) {
     engine::Handle<RideRecorder> self(this);
     rider->ResetBtn->onClick.addListener([self] {
@@ -143,12 +147,13 @@ void RideRecorder::End(bool finished) {
     archive.save(ride_, RideArchive::Kind::Best);
     Prefs::setFloat(Medals::BestTimeKey(ride_.mode, ride_.level), static_cast<float>(ride_.time()));
   }
-  if (const LevelDescription* level = DescriptionOf(engine(), ride_.mode, ride_.level)) {
-    const Medals::Medal medal = Medals::For(ride_.time(), Medals::ParTime(level->Time, level->Length));
+  std::optional<Medals::Medal> medal;
+  if (par_) {
+    medal = Medals::For(ride_.time(), *par_);
     const std::string key = Medals::MedalKey(ride_.mode, ride_.level);
-    if (medal > Prefs::getInt(key)) Prefs::setInt(key, medal);
+    if (*medal > Prefs::getInt(key)) Prefs::setInt(key, *medal);
   }
-  ShowResult(record);
+  ShowResult(record, medal);
 }
 
 void RideRecorder::ShowSplit(size_t index) {
@@ -169,11 +174,10 @@ void RideRecorder::ShowSplit(size_t index) {
   splitShownUntil_ = engine().time().realTime + SplitSeconds;
 }
 
-void RideRecorder::ShowResult(bool record) {
+void RideRecorder::ShowResult(bool record, std::optional<Medals::Medal> medal) {
   SetText(RideTimeText, "TIME " + Medals::Clock(ride_.time()));
   const double best = record ? ride_.time() : best_->time();
   SetText(BestTimeText, "BEST " + Medals::Clock(best));
   SetActive(NewRecord, record && best_.has_value());
-  if (const LevelDescription* level = DescriptionOf(engine(), ride_.mode, ride_.level))
-    SetText(MedalText, Medals::Name(Medals::For(ride_.time(), Medals::ParTime(level->Time, level->Length))));
+  if (medal) SetText(MedalText, Medals::Name(*medal));
 }

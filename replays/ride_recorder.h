@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "front_end/medals.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -57,10 +58,11 @@ class RideRecorder : public engine::Component {
  private:
   void End(bool finished);
   void ShowSplit(size_t index);
-  void ShowResult(bool record);
+  void ShowResult(bool record, std::optional<Medals::Medal> medal);
 
   Ride ride_;
   std::optional<Ride> best_;
+  std::optional<double> par_;  // of the level played, when the scene has it
   int64_t entryStep_ = 0;
   int checkpoints_ = 0;
   bool resetPressed_ = false;
