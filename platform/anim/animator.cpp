@@ -124,7 +124,7 @@ void Animator::pose() {
     const Rest& rest = restOf(*bone);
     const float wave = std::sin(2 * kPi * (c.Rate * time_ + c.Phase));
     Transform& t = bone->transform();
-    t.setLocalRotation(rest.rotation * Quat::angleAxis(c.Degrees * wave, c.Axis.normalized()));
+    t.setLocalRotation(rest.rotation * Quat::angleAxis(c.Bias + c.Degrees * wave, c.Axis.normalized()));
     t.setLocalPosition(rest.position + rest.rotation * Vec3::up() * (c.Lift * wave));
   }
 }
@@ -171,6 +171,8 @@ void Animator::update() {
   attach();
   if (!entered_ && !DefaultState.empty()) play(DefaultState);
   time_ += static_cast<float>(engine().time().deltaTime) * speed;
+  if (const AnimatorState* s = find(current_); s && s->Length > 0 && time_ >= s->Length && !s->Next.empty())
+    play(s->Next);
   pose();
   std::vector<Handle<Component>> handlers;
   for (auto& c : gameObject()->components())

@@ -43,11 +43,13 @@ class AnimatorIKHandler {
   virtual void onAnimatorIK(int layer) = 0;
 };
 
-// One moving part of a motion: the bone swings about Axis by Degrees and bobs
-// Lift metres along its own up, Rate times a second, from its rest pose.
+// One moving part of a motion: the bone turns Bias degrees about Axis from its rest
+// pose and swings Degrees either side of that, and bobs Lift metres along its own
+// up, Rate times a second.
 struct AnimatorChannel {
   Handle<GameObject> Bone;
   Vec3 Axis = Vec3::right();
+  float Bias = 0;
   float Degrees = 0;
   float Lift = 0;
   float Rate = 1;
@@ -56,6 +58,7 @@ struct AnimatorChannel {
   static void reflect(TypeBuilder<AnimatorChannel>& r) {
     r.field("Bone", &AnimatorChannel::Bone)
         .field("Axis", &AnimatorChannel::Axis)
+        .field("Bias", &AnimatorChannel::Bias)
         .field("Degrees", &AnimatorChannel::Degrees)
         .field("Lift", &AnimatorChannel::Lift)
         .field("Rate", &AnimatorChannel::Rate)
@@ -70,18 +73,23 @@ struct AnimatorMotion {
 
 // A named state in an optional state machine. With a Parameter, the integer of that
 // name picks which of the Variants plays (clamped to the list), so a behaviour that
-// draws the integer at random picks a random animation.
+// draws the integer at random picks a random animation. With a Length, the state
+// plays Next (itself again, if so named) after that many seconds.
 struct AnimatorState {
   std::string Name;
   std::string Machine;
   std::string Parameter;
   std::vector<AnimatorMotion> Variants;
+  float Length = 0;
+  std::string Next;
 
   static void reflect(TypeBuilder<AnimatorState>& r) {
     r.field("Name", &AnimatorState::Name)
         .field("Machine", &AnimatorState::Machine)
         .field("Parameter", &AnimatorState::Parameter)
-        .field("Variants", &AnimatorState::Variants);
+        .field("Variants", &AnimatorState::Variants)
+        .field("Length", &AnimatorState::Length)
+        .field("Next", &AnimatorState::Next);
   }
 };
 

@@ -204,7 +204,7 @@ TEST_F(Characters, IKControlHoldsTheFlagAtThePosesGripAndPutsBothHandsOnIt) {
 TEST_F(Characters, TheIdleBehavioursPickEachOfFourIdlesAtRandom) {
   GameObject* go = At(e, "Spectator", {0, 0, 0});
   auto* a = go->addComponent<engine::Animator>();
-  engine::AnimatorState idle{"Idle", "", "idle", {}}, cheer{"Cheer", "Crowd", "idle", {}};
+  engine::AnimatorState idle{"Idle", "", "idle", {}, 0, ""}, cheer{"Cheer", "Crowd", "idle", {}, 0, ""};
   a->States = {idle, cheer};
   a->Behaviours = {{"Idle", "", "stateMachine"}, {"", "Crowd", "stateMachineBehavior"}};
   std::set<int> picked;

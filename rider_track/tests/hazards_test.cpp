@@ -134,7 +134,7 @@ class Doll : public Hazards {
     doll->ScaryScrem = Sound(go);
     model = go->createChild("Model");
     auto* animator = model->addComponent<engine::Animator>();
-    for (const char* s : {"Scary Idle", "Scaary Walk"}) animator->States.push_back({s, "", "", {}});
+    for (const char* s : {"Scary Idle", "Scaary Walk"}) animator->States.push_back({s, "", "", {}, 0, ""});
     doll->AnimObj = animator;
     rider = e.createObject("Bike");
     rider->tag = "Player";

@@ -387,6 +387,47 @@ double engineIdle(Track& tr) {
   return 0.8;  // peak
 }
 
+// A doll's scream: a shrill voice that rises, wavers and breaks off.
+double scream(Track& tr) {
+  Noise rng(13);
+  double phase = 0;
+  HighPass breath(1200);
+  tr.render(0, 1.4, [&](double t) {
+    const double pitch = 900 + 500 * std::min(1.0, t / 0.25) + 60 * std::sin(2 * kPi * 7 * t);
+    phase += pitch / kRate;
+    double voice = 0;
+    for (int h = 1; h <= 4; ++h) voice += std::sin(2 * kPi * h * phase) / h;
+    const double env = std::min(1.0, t / 0.03) * (t < 1.1 ? 1.0 : std::exp(-(t - 1.1) / 0.06));
+    return (voice + 0.4 * breath(rng.next())) * env;
+  });
+  return 0.85;  // peak
+}
+
+// A ghost's moan for a scare: two low voices a little out of tune, and a rush of air.
+double ghostMoan(Track& tr) {
+  Noise rng(29);
+  LowPass air(700), air2(700);
+  tr.render(0, 2.0, [&](double t) {
+    const double bend = 1 + 0.08 * std::sin(2 * kPi * 0.7 * t);
+    const double voices = std::sin(2 * kPi * 180 * bend * t) + 0.8 * std::sin(2 * kPi * 191 * bend * t + 1.3);
+    const double env = std::sin(kPi * t / 2.0);
+    return (voices + 2.0 * air2(air(rng.next()))) * env;
+  });
+  return 0.8;  // peak
+}
+
+// A whisper from the dark: breathy noise in short syllables.
+double whisper(Track& tr) {
+  Noise rng(53);
+  HighPass hiss(2500);
+  LowPass soft(6000);
+  tr.render(0, 1.6, [&](double t) {
+    const double syllables = std::max(0.0, std::sin(2 * kPi * 3.2 * t));
+    return soft(hiss(rng.next())) * syllables * syllables * std::sin(kPi * t / 1.6);
+  });
+  return 0.7;  // peak
+}
+
 // Each sound mixes into a track of its length here and gives the peak it is
 // scaled to; the length is known without making the sound.
 struct Entry {
@@ -403,6 +444,8 @@ const Entry kSounds[] = {
     {"crash", false, 1.2, crash},                  {"finish", false, 2.4, finishFanfare},
     {"fail", false, 1.8, failSting},               {"coin", false, 0.35, coinPickup},
     {"alarm", false, 0.5, alarmBeep},              {"engine_idle", true, 1.0, engineIdle},
+    {"scream", false, 1.4, scream},                {"ghost_moan", false, 2.0, ghostMoan},
+    {"whisper", false, 1.6, whisper},
 };
 
 const Entry* entry(const std::string& name) {

@@ -71,19 +71,37 @@ TEST(Animator, AParameterPicksTheVariantThatMoves) {
   AnimatorState idle = State("Idle");
   idle.Parameter = "idle";
   AnimatorMotion nod, wave;
-  nod.Channels = {{Handle<GameObject>(head), Vec3::right(), 20, 0, 1, 0.25f}};
-  wave.Channels = {{Handle<GameObject>(arm), Vec3::forward(), 40, 0.1f, 1, 0.25f}};
+  nod.Channels = {{Handle<GameObject>(head), Vec3::right(), 0, 20, 0, 1, 0.25f}};
+  wave.Channels = {{Handle<GameObject>(arm), Vec3::forward(), 90, 40, 0.1f, 1, 0.25f}};
   idle.Variants = {nod, wave};
   a->States = {idle};
   a->Behaviours = {{"Idle", "", "PickSecond"}};
   a->play("Idle");
   EXPECT_EQ(a->currentVariant(), 1);
   e.step(kFrame);
-  EXPECT_NEAR(angleBetween(arm->transform().localRotation(), Quat::identity()), 40, 1);
+  EXPECT_NEAR(angleBetween(arm->transform().localRotation(), Quat::identity()), 130, 1);
   EXPECT_NEAR(arm->transform().localPosition().y, 0.1f, 0.01f);
   EXPECT_NEAR(angleBetween(head->transform().localRotation(), Quat::identity()), 0, 1e-3);
   a->setInteger("idle", 7);  // past the end: the last one
   EXPECT_EQ(a->currentVariant(), 1);
+}
+
+TEST(Animator, AStateWithALengthMovesOnToItsNext) {
+  Log::setEcho(false);
+  heard().clear();
+  Engine e;
+  auto* a = e.createObject("Spectator")->addComponent<Animator>();
+  AnimatorState cheer = State("Cheer"), rest = State("Rest");
+  cheer.Length = 0.5f;
+  cheer.Next = "Rest";
+  rest.Length = 1;
+  rest.Next = "Cheer";
+  a->States = {cheer, rest};
+  a->DefaultState = "Cheer";
+  a->Behaviours = {{"Cheer", "", "Noter"}};
+  for (int i = 0; i < 168; ++i) e.step(kFrame);  // 2.8 s
+  EXPECT_EQ(heard(), (std::vector<std::string>{"enter Cheer", "exit Cheer", "enter Cheer", "exit Cheer"}));
+  EXPECT_EQ(a->currentState(), "Rest");
 }
 
 // Sets the right hand's goal and weights every pass, as a character's driver does.

@@ -20,6 +20,7 @@ TEST(Synth, EverySoundIsAudibleInRangeAndOfItsLength) {
       {"menu_music", 8.0}, {"gameplay_music", 8.0}, {"button_click", 0.08}, {"countdown_beep", 0.3},
       {"countdown_go", 0.7}, {"checkpoint", 0.9},   {"crash", 1.2},         {"finish", 2.4},
       {"fail", 1.8},         {"coin", 0.35},        {"alarm", 0.5},         {"engine_idle", 1.0},
+      {"scream", 1.4},       {"ghost_moan", 2.0},   {"whisper", 1.6},
   };
   ASSERT_EQ(sfx::soundNames().size(), seconds.size());
   for (const std::string& name : sfx::soundNames()) {
