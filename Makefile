@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: setup setup-fuzz setup-bench setup-peers setup-newcomer configure configure-debug build game debug play test bench install package newcomer clean
+.PHONY: setup setup-fuzz setup-bench setup-peers setup-newcomer configure configure-debug build game debug play test bench fuzz kill-drill soak install package newcomer clean
 
 setup:
 	@sh scripts/setup.sh
@@ -49,6 +49,28 @@ test: debug
 bench: configure
 	cmake --build build -j $(JOBS) --target benchmarks
 
+# The scene loader under libFuzzer for FUZZ_SECONDS, from the seed corpus and the
+# game's scenes; what it learns is kept in build-fuzz/corpus, a crash as build-fuzz/crash-*.
+FUZZ_SECONDS ?= 600
+fuzz: setup-fuzz
+	$(call fresh,build-fuzz)
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DMS_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target scene_files_fuzz
+	mkdir -p build-fuzz/corpus
+	build-fuzz/platform/scene_files/scene_files_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=build-fuzz/ build-fuzz/corpus platform/scene_files/fuzz/corpus content/scenes content/templates
+
+# Kills a process saving progress at random moments, KILL_TRIALS times, and checks nothing was lost.
+KILL_TRIALS ?= 1000
+kill-drill: debug
+	sh scripts/kill_drill.sh build-debug/platform/prefs/prefs_drill $(KILL_TRIALS)
+
+# Rides SOAK_RIDES levels in one process (Release) and reports its memory over time.
+SOAK_RIDES ?= 3000
+soak: configure
+	cmake --build build -j $(JOBS) --target soak
+	sh scripts/soak.sh build/tests/soak $(SOAK_RIDES)
+
 # The game, its content, a desktop entry and an icon under PREFIX (DESTDIR is honoured).
 install: game
 	cmake --install build --prefix $(PREFIX)
@@ -62,4 +84,4 @@ newcomer: setup-newcomer
 	sh scripts/newcomer.sh
 
 clean:
-	rm -rf build build-debug build-tsan
+	rm -rf build build-debug build-tsan build-fuzz

@@ -150,6 +150,12 @@ engine::Sequence levelManager::LoadingWait(std::string SceneName, float TimeToLo
   }
 }
 
+// A scene that would not build: the level screen comes back, as for an unknown one.
+void levelManager::onSceneLoadFailed(const std::string&) {
+  if (Loading) Loading->setActive(false);
+  if (videoImg) videoImg->setActive(false);
+}
+
 void levelManager::SetLoadingText() {
   if (!engine().service<engine::Application>().online() || !LoadingTitile) return;
   LoadingTitile->sprite = LoadingAd;

@@ -47,6 +47,7 @@ class levelManager : public engine::Component {
 
   void start() override;
   void update() override;
+  void onSceneLoadFailed(const std::string& sceneName) override;
 
   static void reflect(engine::TypeBuilder<levelManager>& r) {
     r.field("gamePlayScenes", &levelManager::gamePlayScenes)

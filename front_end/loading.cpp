@@ -19,6 +19,10 @@ engine::Sequence Loading::LoadingWait(int SceneNum, float TimeToLoad) {
   if (!engine().loadScene(SceneNum) && LoadingObj) LoadingObj->setActive(false);
 }
 
+void Loading::onSceneLoadFailed(const std::string&) {
+  if (LoadingObj) LoadingObj->setActive(false);
+}
+
 void Loading::SetLoadingText() {
   if (!engine().service<engine::Application>().online() || !LoadingTitile) return;
   LoadingTitile->sprite = LoadingAd;

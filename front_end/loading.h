@@ -23,6 +23,7 @@ class Loading : public engine::Component {
   void SetLoadingText();
 
   void start() override;
+  void onSceneLoadFailed(const std::string& sceneName) override;
 
   static void reflect(engine::TypeBuilder<Loading>& r) {
     r.field("LoadingObj", &Loading::LoadingObj)

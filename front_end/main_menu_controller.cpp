@@ -86,6 +86,9 @@ void MainMenuController::PlayBtn() {
   if (!engine().loadScene(engine().activeSceneIndex() + 1)) OnMainMenu(true);
 }
 
+// The next screen would not build: the menu comes back, as when there is none.
+void MainMenuController::onSceneLoadFailed(const std::string&) { OnMainMenu(true); }
+
 void MainMenuController::OnExit() {
   if (!isback && !Isprivacy) {
     setActive(ExitPanel, true);

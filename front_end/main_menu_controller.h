@@ -42,6 +42,7 @@ class MainMenuController : public engine::Component {
   void awake() override;
   void start() override;
   void update() override;
+  void onSceneLoadFailed(const std::string& sceneName) override;
 
   static void reflect(engine::TypeBuilder<MainMenuController>& r) {
     r.field("ExitPanel", &MainMenuController::ExitPanel)

@@ -578,6 +578,10 @@ engine::Sequence gameManager::LoadingWait(std::string SceneName, float TimeToLoa
   if (!engine().loadScene(SceneName)) SetActive(Loading, false);
 }
 
+// A scene that would not build leaves this one active: the panel comes down over
+// the dialog that asked for it.
+void gameManager::onSceneLoadFailed(const std::string&) { SetActive(Loading, false); }
+
 // ---------------------------------------------------------------- helpers
 
 void gameManager::ShowDialog(size_t slot, bool show) {

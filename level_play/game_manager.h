@@ -100,6 +100,7 @@ class gameManager : public engine::Component, public LevelFlow, public OfferScre
   void awake() override;
   void start() override;
   void update() override;
+  void onSceneLoadFailed(const std::string& sceneName) override;
 
   // Called by the rider tracker, the level triggers and the revive countdown.
   void OnLevelComplete() override;

@@ -22,6 +22,7 @@
 #include "platform/scene_files/scene_files.h"
 #include "replays/ride_recorder.h"
 #include "rider_track/ray_cast.h"
+#include "tests/steady_rider.h"
 
 namespace {
 
@@ -51,20 +52,6 @@ LevelBuilder* BuilderOf(engine::Engine& e, int mode) {
   for (LevelBuilder* b : e.findObjectsOfType<LevelBuilder>())
     if (b->Mode == mode) return b;
   return nullptr;
-}
-
-// How far along the track a point lies, searched forward from where it was last.
-float Along(const TrackLayout& layout, const Vec3& p, float last) {
-  float best = last, bestDistance = 1e9f;
-  for (float s = std::max(0.0f, last - 2); s <= std::min(layout.End, last + 12); s += 0.25f) {
-    const Vec3 d = layout.Point(s) - p;
-    const float distance = d.x * d.x + d.z * d.z;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = s;
-    }
-  }
-  return best;
 }
 
 // The gameplay scene of the real content at one level, with one bike equipped,
@@ -112,27 +99,11 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   ASSERT_LT(index, builder->Levels.size());
   const TrackLayout layout = builder->Layout(index);
 
-  auto& input = game_.service<engine::Input>();
-  const int source = engine::kControlSourceQa;
-  float along = layout.Spawn;
+  SteadyRider rider(game_, layout);
   for (int frame = 0; frame < 60 * 120 && gm->gameStatus != GameStatus::LevelComplete; ++frame) {
-    RayCast& rider = *RayCast::instance;
-    input.setControlHeld(engine::VehicleControl::Throttle, rider.RaceStarted, source);
-    input.setControlHeld(engine::VehicleControl::Right, false, source);
-    input.setControlHeld(engine::VehicleControl::Left, false, source);
-    // In the air lean pitches the bike: hands off until it lands.
-    if (rider.RaceStarted && rider.Control->grounded) {
-      // Aim at the middle of the road a little ahead; lean while the aim is off.
-      const Vec3 p = rider.transform().position();
-      along = Along(layout, p, along);
-      const Vec3 aim = layout.Point(std::min(along + 8, layout.End)) - p;
-      const Vec3 fwd = rider.transform().forward();
-      const float off = std::atan2(aim.x * fwd.z - aim.z * fwd.x, aim.x * fwd.x + aim.z * fwd.z) * engine::kRad2Deg;
-      input.setControlHeld(engine::VehicleControl::Right, off > 2, source);
-      input.setControlHeld(engine::VehicleControl::Left, off < -2, source);
-    }
+    rider.steer();
     game_.step(kFrame);
-    ASSERT_EQ(RayCast::instance->HealthCounter, 3) << "fell off " << along << " m along";
+    ASSERT_EQ(RayCast::instance->HealthCounter, 3) << "fell off " << rider.along() << " m along";
   }
   EXPECT_EQ(gm->gameStatus, GameStatus::LevelComplete);
   EXPECT_GT(gm->CoinsPicked, 0);

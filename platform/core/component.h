@@ -50,6 +50,9 @@ class Component : public Object {
   virtual void onDestroy() {}
   // Only kept (persistent) objects' components hear this, after every scene load.
   virtual void onSceneLoaded(const std::string& /*sceneName*/, int /*buildIndex*/) {}
+  // Every enabled component hears this when a requested scene failed to load and the
+  // active scene stays: a screen that put up a loading panel takes it down.
+  virtual void onSceneLoadFailed(const std::string& /*sceneName*/) {}
 
   // Timed sequences: run at once up to the first wait; end when the object is
   // deactivated or destroyed. Returns false (and drops it) on an inactive object.

@@ -552,7 +552,13 @@ void Engine::performLoad(const std::string& name) {
   if (!sceneError_.empty()) {
     Log::error(sceneError_);
     ++sceneLoadFailures_;
-    if (!activeScene_.empty()) Notices::post("This screen could not be opened: " + sceneError_.substr(0, sceneError_.find('\n')));
+    if (activeScene_.empty()) return;
+    Notices::post("This screen could not be opened: " + sceneError_.substr(0, sceneError_.find('\n')));
+    std::vector<Component*> listeners;
+    for (GameObject* r : roots())
+      for (Component* c : r->getComponentsInChildren<Component>()) listeners.push_back(c);
+    for (Component* c : listeners)
+      if (!c->destroyed_ && c->enabledCalled_) c->onSceneLoadFailed(name);
     return;
   }
   unloadScene();

@@ -94,7 +94,8 @@ struct Codec<bool> {
   static std::string typeName() { return "bool"; }
   static Value get(const bool& b) { return b; }
   static std::string set(bool& b, const Value& v) {
-    if (!v.isBool() && !v.isInt()) return expectedGot("bool", v);
+    // 0 and 1 stand for false and true; any other number is a typo, not a truth value.
+    if (!v.isBool() && !(v.isInt() && (v.asInt() == 0 || v.asInt() == 1))) return expectedGot("bool (true, false, 0 or 1)", v);
     b = v.asBool();
     return {};
   }
@@ -105,16 +106,23 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static std::string typeName() { return "int"; }
   static Value get(const T& i) { return static_cast<int64_t>(i); }
   static std::string set(T& i, const Value& v) {
+    const auto fits = [](int64_t n) {
+      return n >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+             (n < 0 || static_cast<uint64_t>(n) <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+    };
+    int64_t n = 0;
     if (v.isInt()) {
-      i = static_cast<T>(v.asInt());
-      return {};
+      n = v.asInt();
+    } else if (v.isDouble() && v.asDouble() >= -9.2e18 && v.asDouble() <= 9.2e18 &&
+               static_cast<double>(static_cast<int64_t>(v.asDouble())) == v.asDouble()) {
+      n = static_cast<int64_t>(v.asDouble());
+    } else {
+      return expectedGot("int", v);
     }
-    if (v.isDouble() && v.asDouble() >= -9.2e18 && v.asDouble() <= 9.2e18 &&
-        static_cast<double>(static_cast<int64_t>(v.asDouble())) == v.asDouble()) {
-      i = static_cast<T>(v.asDouble());
-      return {};
-    }
-    return expectedGot("int", v);
+    // Stored as it stands or refused: a value cut to fit would be a different one.
+    if (!fits(n)) return "value " + v.describe() + " is out of range";
+    i = static_cast<T>(n);
+    return {};
   }
 };
 

@@ -17,6 +17,9 @@ constexpr double kTimeEpsilon = 1e-9;
 constexpr float kAgeEpsilon = 1e-5f;
 // Every particle of the rate takes its random draws, so bound the work of a long step.
 constexpr float kMostPerSecond = 100000;
+// Cycles stepped one by one in one advance; a huge time step (a time scale far
+// above 1) skips whole cycles before these, so a frame's work stays bounded.
+constexpr double kMostCyclesPerAdvance = 256;
 
 }  // namespace
 
@@ -107,6 +110,12 @@ void ParticleSystem::advance(double dt) {
   const double cycle = std::max(kShortestCycle, static_cast<double>(duration));
   const Vec3 gravity(0, -kGravity * gravityModifier, 0);
   double remaining = dt;
+  if (emitting_ && loop && remaining > cycle * kMostCyclesPerAdvance) {
+    const double skipped = (std::floor(remaining / cycle) - kMostCyclesPerAdvance) * cycle;
+    for (Particle& p : particles_) p.age += static_cast<float>(skipped);
+    std::erase_if(particles_, [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; });
+    remaining -= skipped;
+  }
   while (remaining > 0) {
     const double step = emitting_ ? std::min(remaining, std::max(0.0, cycle - cycleTime_)) : remaining;
     for (Particle& p : particles_) p.age += static_cast<float>(step);

@@ -99,6 +99,12 @@ TEST_F(Reflect, FieldsReadAndWriteThroughValues) {
       {"where", ValueList{1, 2}, "expected [x, y, z]"},
       {"slots", ValueList{ValueRecord{{"on", true}, {"seconds", 4.5}, {"marker", Value(marker)}}}, ""},
       {"slots", ValueList{ValueRecord{{"bogus", 1}}}, "[0]: unknown field \"bogus\""},
+      // Bools take true, false, 0 and 1; ints only what fits.
+      {"slots", ValueList{ValueRecord{{"on", 1}}}, ""},
+      {"slots", ValueList{ValueRecord{{"on", 2}}}, "[0]: on: expected bool"},
+      {"slots", ValueList{ValueRecord{{"on", -1}}}, "expected bool"},
+      {"count", int64_t{5000000000}, "out of range"},
+      {"count", -3e9, "out of range"},
       {"target", Value(marker), ""},
       {"peer", Value(marker), "has no component"},
       {"nothing", 1, "no field \"nothing\""},

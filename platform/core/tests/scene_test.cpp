@@ -102,8 +102,16 @@ TEST_F(Scenes, UnknownOrBrokenScenesAreReportedNotFatal) {
   EXPECT_TRUE(engine.sceneRoots().empty());
 }
 
+// A screen's loading panel: shown when it asks for a scene, down again when that fails.
+class LoadingPanel : public engine::Component {
+ public:
+  void onSceneLoadFailed(const std::string& scene) override { failed = scene; }
+  std::string failed;
+};
+
 TEST_F(Scenes, ASceneThatFailsToBuildLeavesThePlayerOnTheWorkingOne) {
   ASSERT_TRUE(engine.loadSceneNow("Play"));
+  auto* panel = engine.find("B")->addComponent<LoadingPanel>();
   engine.step(kFrame);
   Handle<GameObject> a(engine.find("A"));
   record().clear();
@@ -119,6 +127,7 @@ TEST_F(Scenes, ASceneThatFailsToBuildLeavesThePlayerOnTheWorkingOne) {
   EXPECT_EQ(std::count(record().begin(), record().end(), "A:destroy"), 0);
   ASSERT_EQ(engine::Notices::posted().size(), 1u);
   EXPECT_NE(engine::Notices::posted()[0].find("no such scene in the test"), std::string::npos);
+  EXPECT_EQ(panel->failed, "Broken");
 
   EXPECT_TRUE(engine.loadSceneNow("Menu"));
   EXPECT_EQ(engine.activeSceneName(), "Menu");

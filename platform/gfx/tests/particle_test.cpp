@@ -201,4 +201,18 @@ TEST_F(Particles, SimulateTakesChildrenAlongAndDeactivationClears) {
   EXPECT_EQ(parent->particleCount(), 0u);
 }
 
+TEST_F(Particles, AHugeTimeStepEndsAndTheLoopGoesOn) {
+  Engine e;
+  ParticleSystem* p = makeSystem(e);
+  p->loop = true;
+  p->duration = 0.05f;  // the shortest cycle: the most steps per second of game time
+  p->play();
+  e.time().timeScale = 1e9;
+  run(e, 3);
+  EXPECT_TRUE(p->isPlaying());
+  EXPECT_GT(p->particleCount(), 0u);
+  EXPECT_LE(p->particleCount(), static_cast<size_t>(p->maxParticles));
+  for (const Particle& q : p->particles()) EXPECT_LT(q.age, p->startLifetime);
+}
+
 }  // namespace

@@ -157,6 +157,19 @@ TEST(Runner, ScriptErrorsAtRunTimeStopTheScript) {
   }
 }
 
+// Asks for the next scene 0.75 s into the run, as a Play button behind a loading panel would.
+class GoesToBroken : public Component {
+ public:
+  void update() override {
+    waited_ += engine().time().deltaTime;
+    if (waited_ >= 0.75 && !asked_) asked_ = engine().loadScene("Broken");
+  }
+
+ private:
+  double waited_ = 0;
+  bool asked_ = false;
+};
+
 TEST(Runner, ScenesThatCannotBeBuiltAreScriptErrors) {
   RunnerOptions o;
   o.scenes = [](Engine&, std::string& error) {
@@ -178,6 +191,26 @@ TEST(Runner, ScenesThatCannotBeBuiltAreScriptErrors) {
   r = run("boot\n", o);
   EXPECT_TRUE(r.outcome.error);
   EXPECT_TRUE(has(r.output, "r.qa:1: boot: Broken.json: /Canvas: unknown component type \"Buton\"")) << r.output;
+
+  // Asked for in play: the error stops the script at the command whose frames met it.
+  o.scenes = [](Engine& e, std::string&) {
+    e.setBuildOrder({"Menu", "Broken"});
+    e.setSceneBuilder([](Engine&, const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                         std::string& err) {
+      if (name == "Broken") {
+        err = "Broken.json: /Canvas: unknown component type \"Buton\"";
+        return false;
+      }
+      roots.push_back(std::make_unique<GameObject>("Menu"));
+      roots.back()->addComponent<GoesToBroken>();
+      return true;
+    });
+    return true;
+  };
+  r = run("boot\nrun 0.5\nrun 1\nexpect scene Menu\n", o);
+  EXPECT_TRUE(r.outcome.error);
+  EXPECT_EQ(r.outcome.passed, 0);
+  EXPECT_TRUE(has(r.output, "r.qa:3: scene \"Broken\" failed to load: Broken.json: /Canvas")) << r.output;
 }
 
 TEST(Runner, AdsSetUpTheSimulatedNetworksAndCountWhatWasShown) {
