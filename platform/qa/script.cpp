@@ -70,6 +70,13 @@ bool parseNumber(const std::string& s, double& out) {
   return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+// Bounds of a script's numbers: every time fits a frame count many times over, and a
+// typo of a few zeros is an error, not a run that never ends.
+constexpr double kMostSeconds = 3600;
+constexpr double kLeastFrameTime = 0.001;
+constexpr int64_t kMostFrames = 1000000;
+constexpr double kMostTimeScale = 100;
+
 bool parseInteger(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
   const char* b = s.data();
@@ -141,13 +148,15 @@ class Parser {
   }
 
   bool seconds(const Command& c, const Token& t, double& out) {
-    if (parseNumber(t.text, out) && out >= 0) return true;
-    return fail(c.word + ": \"" + t.text + "\" is not a number of seconds");
+    if (parseNumber(t.text, out) && out >= 0 && out <= kMostSeconds) return true;
+    return fail(c.word + ": \"" + t.text + "\" is not a number of seconds from 0 to 3600");
   }
 
+  // Every such argument ends up in a float.
   bool numberArg(const Command& c, const Token& t, double& out) {
-    if (parseNumber(t.text, out)) return true;
-    return fail(c.word + ": \"" + t.text + "\" is not a number");
+    if (!parseNumber(t.text, out)) return fail(c.word + ": \"" + t.text + "\" is not a number");
+    if (std::abs(out) <= std::numeric_limits<float>::max()) return true;
+    return fail(c.word + ": \"" + t.text + "\" is out of range");
   }
 
   bool flagArg(const Command& c, const Token& t, const char* yes, const char* no, bool& out) {
@@ -199,7 +208,8 @@ class Parser {
   bool parseFrameTime(Command& c) {
     if (!seconds(c, args_[0], c.number)) return false;
     // Above a third of a second the engine clamps scaled time, and the run would drift.
-    if (c.number <= 0 || c.number > 1.0 / 3.0) return fail("frametime: the frame time must be above 0 and at most 0.333 s");
+    if (c.number < kLeastFrameTime || c.number > 1.0 / 3.0)
+      return fail("frametime: the frame time must be from 0.001 to 0.333 s");
     return true;
   }
   bool parseScreen(Command& c) {
@@ -227,8 +237,8 @@ class Parser {
   }
   bool parseSeconds(Command& c) { return seconds(c, args_[0], c.number); }
   bool parseFrames(Command& c) {
-    if (!parseInteger(args_[0].text, c.integer) || c.integer < 0)
-      return fail("frames: \"" + args_[0].text + "\" is not a whole number of 0 or more");
+    if (!parseInteger(args_[0].text, c.integer) || c.integer < 0 || c.integer > kMostFrames)
+      return fail("frames: \"" + args_[0].text + "\" is not a whole number from 0 to 1000000");
     return true;
   }
   bool parseUntil(Command& c) {
@@ -282,7 +292,7 @@ class Parser {
   }
   bool parseTimeScale(Command& c) {
     if (!numberArg(c, args_[0], c.number)) return false;
-    if (c.number < 0) return fail("timescale: the time scale cannot be negative");
+    if (c.number < 0 || c.number > kMostTimeScale) return fail("timescale: the time scale must be from 0 to 100");
     return true;
   }
   bool parseShow(Command& c) {
@@ -305,7 +315,7 @@ class Parser {
       size_t eq = a.find('=');
       std::string key = a.substr(0, eq), val = eq == std::string::npos ? "" : a.substr(eq + 1);
       double s = 0;
-      bool ok = (key == "load" || key == "show" || key == "cap") ? parseNumber(val, s) && s >= 0
+      bool ok = (key == "load" || key == "show" || key == "cap") ? parseNumber(val, s) && s >= 0 && s <= kMostSeconds
                 : key == "reward"                ? val == "yes" || val == "no"
                 : key == "close"                 ? val == "auto" || val == "manual"
                                                  : false;
@@ -695,6 +705,11 @@ bool parsePath(const std::string& text, Path& out, std::string& error) {
       error = "a name is missing after \"" + text.substr(0, 1) + "\"";
       return false;
     }
+    // Roots are found by name; /@N counts the children of an object.
+    if (out.start == Path::Start::Root && out.startName[0] == '@') {
+      error = "a root is named, not counted: write /Root/@N";
+      return false;
+    }
   }
   while (i < text.size()) {
     char c = text[i++];
@@ -829,7 +844,8 @@ bool parseScript(const std::string& file, std::string_view source, Script& out, 
   const size_t before = errors.size();
   Parser parser(file, errors);
   int number = 0;
-  size_t pos = 0;
+  // A byte-order mark some editors write first is not part of the first command.
+  size_t pos = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::vector<Token> tokens;
   while (pos <= source.size()) {
     size_t end = source.find('\n', pos);

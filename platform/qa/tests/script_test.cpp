@@ -212,8 +212,10 @@ TEST(ParseScript, ReportsEachErrorWithItsLine) {
       {"pref A 1.5", "t.qa:1: pref: \"1.5\" is not a 32-bit whole number"},
       {"pref A 3000000000", "t.qa:1: pref: \"3000000000\" is not a 32-bit"},
       {"preff A lots", "t.qa:1: preff: \"lots\" is not a number"},
-      {"frametime 0", "t.qa:1: frametime: the frame time must be above 0"},
-      {"frametime 1", "t.qa:1: frametime: the frame time must be above 0"},
+      {"preff A 1e39", "t.qa:1: preff: \"1e39\" is out of range"},
+      {"frametime 0", "t.qa:1: frametime: the frame time must be from 0.001"},
+      {"frametime 1", "t.qa:1: frametime: the frame time must be from 0.001"},
+      {"frametime 1e-300", "t.qa:1: frametime: the frame time must be from 0.001"},
       {"seed -1", "t.qa:1: seed:"},
       {"screen 1280", "t.qa:1: screen WIDTH HEIGHT"},
       {"screen 100 720", "t.qa:1: screen: expected a width from 320"},
@@ -223,6 +225,7 @@ TEST(ParseScript, ReportsEachErrorWithItsLine) {
       {"ads banner show", "t.qa:1: ads: expected fill, fail or silent"},
       {"ads banner fill load=x", "t.qa:1: ads: bad option \"load=x\""},
       {"ads banner fill reward=maybe", "t.qa:1: ads: bad option"},
+      {"ads banner fill show=1e300", "t.qa:1: ads: bad option \"show=1e300\""},
       {"\"boot\"", "t.qa:1: a command is a bare word"},
       {"boot\n\n# note\nexpect text /A == \"x", "t.qa:4: a quoted argument is not closed"},
       {"boot\nexpect text /A = \"x\"", "t.qa:2: expect: \"=\" is not one of"},
@@ -251,12 +254,20 @@ TEST(ParseScript, ReportsEachErrorWithItsLine) {
       {"boot\nkey escape press", "t.qa:2: key: expected down, up or tap"},
       {"boot\nhold gas 1", "t.qa:2: hold: expected throttle, brake, left or right"},
       {"boot\nhold throttle -1", "t.qa:2: hold: \"-1\" is not a number of seconds"},
+      {"boot\nhold throttle 1e12", "t.qa:2: hold: \"1e12\" is not a number of seconds from 0 to 3600"},
+      {"boot\nrun 1e308", "t.qa:2: run: \"1e308\" is not a number of seconds"},
+      {"boot\nframes 99999999999", "t.qa:2: frames: \"99999999999\" is not a whole number from 0"},
+      {"boot\nuntil scene Menu max 1e300", "t.qa:2: until: \"1e300\" is not a number of seconds"},
+      {"boot\nshow /@-1", "t.qa:2: bad path \"/@-1\": a root is named"},
+      {"boot\nshow /A/@-1", "t.qa:2: bad path \"/A/@-1\": write /@N"},
       {"boot\nuntil scene Menu max soon", "t.qa:2: until: \"soon\" is not a number of seconds"},
       {"boot\nuntil max 3", "t.qa:2: until: usage"},
       {"boot\nplace /A 1 2", "t.qa:2: place: usage: place PATH X Y Z [YAW]"},
       {"boot\nplace /A 1 two 3", "t.qa:2: place: \"two\" is not a number"},
       {"boot\ntoggle /A yes", "t.qa:2: toggle: expected on or off"},
-      {"boot\ntimescale -1", "t.qa:2: timescale: the time scale cannot be negative"},
+      {"boot\ntimescale -1", "t.qa:2: timescale: the time scale must be from 0 to 100"},
+      {"boot\ntimescale 1e9", "t.qa:2: timescale: the time scale must be from 0 to 100"},
+      {"boot\nplace /A 1 1e39 3", "t.qa:2: place: \"1e39\" is out of range"},
       {"boot\nshow /A:QaProbe nothing", "t.qa:2: show: QaProbe has no field \"nothing\""},
       {"boot\nclick Canvas", "t.qa:2: bad path \"Canvas\": a path starts with"},
       {"boot\nrun", "t.qa:2: run: usage: run S"},
@@ -282,6 +293,16 @@ TEST(ParseScript, ListsEveryBadLineAndNoCascadeAfterABadBoot) {
   EXPECT_EQ(errors[1].rfind("t.qa:2: boot: usage", 0), 0u);
   EXPECT_EQ(errors[2].rfind("t.qa:5: ", 0), 0u);
   EXPECT_EQ(errors[3].rfind("t.qa:6: ", 0), 0u);
+}
+
+// Editors that save with a byte-order mark: the first command still reads as itself.
+TEST(ParseScript, SkipsAByteOrderMark) {
+  Script s;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(parseScript("t.qa", "\xEF\xBB\xBF" "fresh\nboot", s, errors)) << errors[0];
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].kind, CommandKind::Fresh);
+  EXPECT_EQ(s.commands[0].line, 1);
 }
 
 TEST(ParseScript, BuildsCommandsFromValidLines) {
