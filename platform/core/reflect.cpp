@@ -11,6 +11,12 @@ Registry& Registry::global() {
 }
 
 TypeInfo* Registry::add(std::unique_ptr<TypeInfo> info) {
+  for (auto& t : types_) {
+    if (t->name != info->name) continue;
+    if (t->type == info->type) return t.get();
+    refused_.push_back(info->name);
+    return nullptr;
+  }
   types_.push_back(std::move(info));
   return types_.back().get();
 }

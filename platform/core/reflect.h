@@ -58,10 +58,14 @@ class Registry {
   const TypeInfo* find(const std::string& name) const;
   const TypeInfo* find(std::type_index type) const;
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+  // A name names one type: a second type under a taken name is refused (null, and
+  // listed in refused()) rather than hidden behind the first.
   TypeInfo* add(std::unique_ptr<TypeInfo> info);
+  const std::vector<std::string>& refused() const { return refused_; }
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::vector<std::string> refused_;
 };
 
 // ---- codecs: how one C++ type reads as and is written from a Value -------------
@@ -330,6 +334,11 @@ struct ArgOf {
       if (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0 &&
           v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
         return static_cast<Plain>(v.asInt());
+      // An enumeration also by the name it is registered with.
+      if constexpr (std::is_enum_v<Plain>)
+        if (v.isString())
+          for (const auto& [name, number] : EnumNames<Plain>::get().names)
+            if (name == v.asString()) return static_cast<Plain>(number);
     } else if constexpr (std::is_floating_point_v<Plain>) {
       if (v.isNumber()) return static_cast<Plain>(v.asDouble());
     } else if constexpr (std::is_same_v<Plain, std::string>) {
@@ -447,8 +456,7 @@ bool registerComponent(const char* name, int order) {
   info->cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
   TypeBuilder<T> b(*info);
   if constexpr (HasReflect<T>) T::reflect(b);
-  Registry::global().add(std::move(info));
-  return true;
+  return Registry::global().add(std::move(info)) != nullptr;
 }
 
 // Reads and writes a component's registered field by name; "" on success.

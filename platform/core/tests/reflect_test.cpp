@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/log.h"
@@ -46,6 +48,7 @@ class Sample : public engine::Component {
   void Poke() { calls.push_back("Poke"); }
   void Add(int n) { count += n; calls.push_back("Add"); }
   void Name(std::string s) { label = std::move(s); }
+  void Feel(Mood m) { mood = m; }
 
   static void reflect(engine::TypeBuilder<Sample>& r) {
     r.field("art", &Sample::art)
@@ -59,10 +62,15 @@ class Sample : public engine::Component {
         .field("onPoke", &Sample::onPoke)
         .op("Poke", &Sample::Poke)
         .op("Add", &Sample::Add)
-        .op("Name", &Sample::Name);
+        .op("Name", &Sample::Name)
+        .op("Feel", &Sample::Feel);
   }
 };
 MS_REGISTER(Sample, 0);
+
+// Two types that would both go by one name.
+struct Twin : engine::Component {};
+struct OtherTwin : engine::Component {};
 
 }  // namespace reflect_test
 
@@ -75,6 +83,17 @@ class Reflect : public ::testing::Test {
   void SetUp() override { engine::Log::setEcho(false); }
   Engine engine;
 };
+
+TEST(Registry, ASecondTypeUnderATakenNameIsRefusedNotHidden) {
+  engine::Registry& registry = engine::Registry::global();
+  ASSERT_TRUE(engine::registerComponent<reflect_test::Twin>("Twin", 0));
+  EXPECT_TRUE(engine::registerComponent<reflect_test::Twin>("Twin", 0));  // the same type again is no clash
+  EXPECT_FALSE(engine::registerComponent<reflect_test::OtherTwin>("Twin", 5));
+  ASSERT_NE(registry.find("Twin"), nullptr);
+  EXPECT_EQ(registry.find("Twin")->type, std::type_index(typeid(reflect_test::Twin)));
+  EXPECT_EQ(registry.find(std::type_index(typeid(reflect_test::OtherTwin))), nullptr);
+  EXPECT_EQ(std::count(registry.refused().begin(), registry.refused().end(), "Twin"), 1);
+}
 
 TEST_F(Reflect, FieldsReadAndWriteThroughValues) {
   auto* s = engine.createObject("S")->addComponent<Sample>();
@@ -138,6 +157,14 @@ TEST_F(Reflect, OperationsAndBindingsCallWithTheirArgument) {
   EXPECT_NE(engine::callOp(*s, "Add", nullptr), "");
   EXPECT_NE(engine::callOp(*s, "Missing", nullptr), "");
   EXPECT_EQ(s->count, 3);
+  // An enumeration argument by its number or by its registered name.
+  for (const Value& angry : {Value(1), Value("Angry")}) {
+    s->mood = reflect_test::Mood::Calm;
+    EXPECT_EQ(engine::callOp(*s, "Feel", &angry), "");
+    EXPECT_EQ(s->mood, reflect_test::Mood::Angry);
+  }
+  const Value sulky("Sulky");
+  EXPECT_NE(engine::callOp(*s, "Feel", &sulky), "");
 
   GameObject* other = engine.createObject("O");
   Value bindings = ValueList{
