@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/core/engine.h"
 
@@ -209,8 +210,14 @@ bool resolve(Engine& engine, const Path& path, Target& out, std::string& why) {
     }
     return false;
   }
+  std::optional<Value> record;  // a step ended in a record; the next names its field
+  std::string recordShown;
   for (const PathStep& s : path.steps) {
     GameObject* at = out.object;
+    if (record && s.kind != PathStep::Kind::Field) {
+      why = recordShown + " is a record: name one of its fields";
+      return false;
+    }
     if (s.kind == PathStep::Kind::Child) {
       out.object = nullptr;
       for (auto& ch : at->children())
@@ -237,20 +244,42 @@ bool resolve(Engine& engine, const Path& path, Target& out, std::string& why) {
       }
       out.component = nullptr;
     } else {
-      Component* holder = componentWithField(*at, out.component, s.name);
-      if (!holder) {
-        why = "no component of " + at->path() + " has a field \"" + s.name + "\"";
-        return false;
-      }
       Value v;
-      getField(*holder, s.name, v);
-      std::string shown = at->path() + "." + s.name;
+      std::string shown;
+      if (record) {
+        // The previous step ended in a record: this one names its field.
+        const Value* member = record->member(s.name);
+        if (!member) {
+          why = recordShown + " has no field \"" + s.name + "\"";
+          return false;
+        }
+        v = *member;
+        shown = recordShown + "." + s.name;
+        record.reset();
+      } else {
+        Component* holder = componentWithField(*at, out.component, s.name);
+        if (!holder) {
+          why = "no component of " + at->path() + " has a field \"" + s.name + "\"";
+          return false;
+        }
+        getField(*holder, s.name, v);
+        shown = at->path() + "." + s.name;
+      }
       for (int i : s.indices) {
         const Value* next = nullptr;
         if (!slot(v, static_cast<size_t>(i), shown, next, why)) return false;
         Value copy = *next;
         v = std::move(copy);
         shown += "[" + std::to_string(i) + "]";
+      }
+      if (v.isRecord()) {
+        if (&s == &path.steps.back()) {
+          why = shown + " is a record, not a reference";
+          return false;
+        }
+        record = std::move(v);
+        recordShown = shown;
+        continue;
       }
       if (!liveReference(v)) {
         why = shown + (v.isObject() || v.isNull() ? " is none" : " is not a reference (it is " + describe(v) + ")");

@@ -474,6 +474,10 @@ class ScriptRun {
   bool enter(const Command& c) {
     Target volume, other;
     if (!target(c, c.path, volume) || !target(c, c.other, other)) return false;
+    // No real contact could happen with a switched-off object.
+    for (const Target* t : {&volume, &other})
+      if (!t->object->activeInHierarchy())
+        return error(c, "enter: " + t->object->path() + " is inactive, so nothing can touch it");
     if (!engine_->service<Physics>().sendTriggerEnter(*volume.object, *other.object))
       return error(c, "enter: " + volume.object->path() + " needs a trigger collider and " + other.object->path() +
                           " a collider");

@@ -25,9 +25,13 @@ struct ProbeLevel {
   float LevelsTime = 0;
   bool Locked = true;
   ProbeMood mood = ProbeMood::Calm;
+  Handle<GameObject> Spot;
 
   static void reflect(TypeBuilder<ProbeLevel>& r) {
-    r.field("LevelsTime", &ProbeLevel::LevelsTime).field("Locked", &ProbeLevel::Locked).field("mood", &ProbeLevel::mood);
+    r.field("LevelsTime", &ProbeLevel::LevelsTime)
+        .field("Locked", &ProbeLevel::Locked)
+        .field("mood", &ProbeLevel::mood)
+        .field("Spot", &ProbeLevel::Spot);
   }
 };
 

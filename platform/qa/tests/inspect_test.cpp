@@ -23,7 +23,7 @@ class Inspect : public ::testing::Test {
     GameObject* game = engine.createObject("Game");
     probe = game->addComponent<QaProbe>();
     probe->Cp = {4, 5, 6};
-    probe->AllLevelsData = {{10, false, ProbeMood::Calm}, {20.5f, true, ProbeMood::Busy}};
+    probe->AllLevelsData = {{10, false, ProbeMood::Calm, {}}, {20.5f, true, ProbeMood::Busy, {}}};
     GameObject* label = game->createChild("Label");
     text = label->addComponent<Text>();
     text->text = "first";
@@ -101,8 +101,10 @@ TEST_F(Inspect, ResolvesEveryPathForm) {
       {"/Game.partner.title", "/Game/Label", "Text"},  // two references in a row
       {"/Game/Label:Text", "/Game/Label", "Text"},
       {"/Game.panel:QaProbe", "/Game/Hidden", "QaProbe"},
+      {"/Game.AllLevelsData[1].Spot", "/Keeper", ""},  // through a record in a list
   };
   otherProbe->title = Handle<Text>(text);
+  probe->AllLevelsData[1].Spot = keeper;
   for (auto& c : cases) {
     Target t = at(c.path);
     ASSERT_NE(t.object, nullptr) << c.path;
@@ -130,6 +132,9 @@ TEST_F(Inspect, ExplainsPathsThatNameNothing) {
       {"/Game.label", "/Game.label is not a reference"},
       {"/Other.title", "/Other.title is none"},
       {"/Game.Hearts[0]", "/Game.Hearts has 0 slots, no [0]"},
+      {"/Game.AllLevelsData[0].Spot", "/Game.AllLevelsData[0].Spot is none"},
+      {"/Game.AllLevelsData[0].Nope", "/Game.AllLevelsData[0] has no field \"Nope\""},
+      {"/Game.AllLevelsData[0]", "/Game.AllLevelsData[0] is a record, not a reference"},
   };
   for (auto& c : cases) {
     std::string why = failure(c.path);

@@ -142,6 +142,8 @@ TEST(Runner, ScriptErrorsAtRunTimeStopTheScript) {
       {"boot Menu\ngoto Nowhere\nexpect scene Menu", "r.qa:2: goto: unknown scene \"Nowhere\""},
       {"boot Nowhere\nexpect scene Menu", "r.qa:1: boot: unknown scene \"Nowhere\""},
       {"boot Menu\nenter /Canvas/Title ?MenuLogic\nexpect scene Menu", "r.qa:2: enter: /Canvas/Title needs a trigger collider"},
+      {"boot Track\ncall \"#Finish\" SetActive false\nenter \"#Finish\" \"#Player\"\nexpect scene Track",
+       "r.qa:3: enter: /Finish is inactive, so nothing can touch it"},
       {"boot Menu\ncall ?MenuLogic:QaProbe AddScore many\nexpect scene Menu", "r.qa:2: call: AddScore: expected int"},
       {"boot Menu\nset ?MenuLogic:QaProbe mood Grumpy\nexpect scene Menu", "r.qa:2: set: mood: "},
       {"boot Menu\nset ?MenuLogic:QaProbe Cp[9] 1\nexpect scene Menu", "r.qa:2: set: Cp has 3 slots"},
