@@ -301,6 +301,27 @@ TEST_F(RewardedOffers, TheSecondNetworkServesTheOfferWhenTheOwnVideoIsNotReady) 
   }
 }
 
+// A network refuses a video while another ad is up: the offer fails and says so,
+// whichever network would have served it, instead of waiting with time stopped.
+TEST_F(RewardedOffers, AnOfferAskedOverAnotherAdFailsWithTheNotice) {
+  Answers("network2_interstitial", Answer::Fill, 0.3, 30);
+  for (Answer own : {Answer::Fill, Answer::Silent}) {
+    Answers("rewarded", own);
+    for (const Family& f : kFamilies) {
+      SCOPED_TRACE(std::string(f.name) + (own == Answer::Fill ? ", own video ready" : ", own video not ready"));
+      Gameplay g;
+      LoadInto(g, f);
+      auto& sdk = g.engine().service<engine::ads::AdsSdk>();
+      engine::ads::SecondAdNetwork::instance->ShowInterstitial();
+      ASSERT_NE(sdk.fullScreen(), nullptr);
+      AskForVideo(g, f);
+      ASSERT_TRUE(g.RunUntil([&] { return Of(g, f.notice)->activeSelf(); }, 2));
+      EXPECT_EQ(g.gm().*f.flag, f.flagKeptAfterFailure);
+      EXPECT_EQ(sdk.shownCount(Format::Rewarded) + sdk.shownCount(Format::Network2Rewarded), 0);
+    }
+  }
+}
+
 // With no interstitial of our own loaded, pausing shows the second network's; as it
 // closes it sets the time scale to 1, which must not run the game behind the dialog.
 TEST_F(RewardedOffers, ThePauseHoldsAfterTheSecondNetworksInterstitialCloses) {

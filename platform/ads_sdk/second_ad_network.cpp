@@ -51,6 +51,10 @@ void SecondAdNetwork::loaded(Ad& ad) {
 }
 
 void SecondAdNetwork::failed() {
+  // Only a request still waiting for its video hears of it: a reload failing long
+  // after the player's reward must not fail an offer that is over.
+  if (!awaitingVideo_) return;
+  awaitingVideo_ = false;
   showRewardedWhenLoaded_ = false;
   if (onFailure_) onFailure_();
 }
@@ -83,14 +87,25 @@ void SecondAdNetwork::ShowInterstitial() {
 void SecondAdNetwork::ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
   onSuccess_ = std::move(onSuccess);
   onFailure_ = std::move(onFailure);
+  awaitingVideo_ = true;
   AdsSdk& sdk = AdsSdk::get();
-  if (!rewarded_ || !rewarded_->isLoaded() || sdk.fullScreen()) {
+  if (sdk.fullScreen()) {
+    // Another ad is on screen: this one fails to show, in a later frame, as a real network's does.
+    showRewardedWhenLoaded_ = false;
+    Handle<SecondAdNetwork> self(this);
+    sdk.post(0, [self] {
+      if (SecondAdNetwork* s = self.get()) s->failed();
+    });
+    return;
+  }
+  if (!rewarded_ || !rewarded_->isLoaded()) {
     // Not ready: load now and show as soon as it arrives; a failed load reports failure.
     showRewardedWhenLoaded_ = true;
     if (!rewarded_ || !rewarded_->loaded()) load(rewarded_, Format::Network2Rewarded, rewardedId);
     return;
   }
   showRewardedWhenLoaded_ = false;
+  awaitingVideo_ = false;
   rewarded_->consume();
   pauseGame(engine());
   Handle<SecondAdNetwork> self(this);

@@ -22,8 +22,8 @@ class SecondAdNetwork : public Component {
   void start() override;
 
   void ShowInterstitial();
-  // Success once the video was watched to the end; failure whenever one of its
-  // ads fails to load. Both are kept until the next request.
+  // Success once the video was watched to the end; failure when one of its ads
+  // fails to load before the video shows, or another ad is on screen.
   void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure);
 
   static void reflect(TypeBuilder<SecondAdNetwork>& r) {
@@ -41,6 +41,7 @@ class SecondAdNetwork : public Component {
   std::shared_ptr<Ad> interstitial_;
   std::shared_ptr<Ad> rewarded_;
   bool showRewardedWhenLoaded_ = false;
+  bool awaitingVideo_ = false;  // a request whose video has not shown yet
   std::function<void()> onSuccess_;
   std::function<void()> onFailure_;
 };

@@ -181,10 +181,16 @@ TEST_F(AdsSdkTest, SecondNetworkStopsTheGameWhileItsAdIsUp) {
 
   int ok = 0, failed = 0;
   SecondAdNetwork::instance->ShowRewardedVideo([&] { ++ok; }, [&] { ++failed; });
+  // The reloads after the video fail: that is no failure of the request it answered.
+  Behaviour failing = b;
+  failing.answer = Answer::Fail;
+  AdsConfig::global().set("network2_rewarded", failing);
+  AdsConfig::global().set("network2_interstitial", failing);
   seconds(1.5);
   EXPECT_EQ(ok, 1);
+  SecondAdNetwork::instance->ShowInterstitial();
+  seconds(0.5);
   EXPECT_EQ(failed, 0);
-
 }
 
 TEST_F(AdsSdkTest, SecondNetworkReportsFailureWhenItsVideoFailsToLoad) {
@@ -201,6 +207,26 @@ TEST_F(AdsSdkTest, SecondNetworkReportsFailureWhenItsVideoFailsToLoad) {
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(e.time().timeScale, 0);  // nothing was shown, so nothing resumes the game
+  EXPECT_EQ(AdsSdk::get().shownCount(Format::Network2Rewarded), 0);
+}
+
+TEST_F(AdsSdkTest, SecondNetworkReportsFailureWhenAnotherAdIsOnScreen) {
+  Behaviour b;
+  b.loadSeconds = 0.1;
+  b.showSeconds = 2;
+  AdsConfig::global().defaults = b;
+  e.createObject("Network2")->addComponent<SecondAdNetwork>();
+  seconds(0.3);
+  SecondAdNetwork::instance->ShowInterstitial();
+  ASSERT_NE(AdsSdk::get().fullScreen(), nullptr);
+  int ok = 0, failed = 0;
+  SecondAdNetwork::instance->ShowRewardedVideo([&] { ++ok; }, [&] { ++failed; });
+  EXPECT_EQ(failed, 0);  // reported in a later frame
+  seconds(0.1);
+  EXPECT_EQ(failed, 1);
+  seconds(3);  // and not shown later either, when the screen is free
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(failed, 1);
   EXPECT_EQ(AdsSdk::get().shownCount(Format::Network2Rewarded), 0);
 }
 
