@@ -43,7 +43,7 @@ bool VehicleSelection::Owned(int index) const { return Prefs::getInt(PrefKeys::B
 
 // A scene that counts more vehicles than it rates has nothing to sell or rate
 // past the end of its list: no price, no purchase, no bars to move.
-const SelectedModelCharacteristics* VehicleSelection::Spec() const {
+const SelectedModelCharacteristics* VehicleSelection::ShownModel() const {
   if (arrayIndex < 0 || static_cast<size_t>(arrayIndex) >= ModelSpecs.size()) return nullptr;
   return &ModelSpecs[static_cast<size_t>(arrayIndex)];
 }
@@ -80,10 +80,10 @@ void VehicleSelection::update() {
   // One press goes back one screen: a key still held after the load must not
   // go on asking for the scene before.
   if (engine().service<engine::Input>().getKeyDown(engine::KeyCode::Escape)) Back_Scene();
-  const SelectedModelCharacteristics* spec = Spec();
-  if (!spec) return;
+  const SelectedModelCharacteristics* model = ShownModel();
+  if (!model) return;
   const float t = std::min(1.0f, static_cast<float>(engine().time().deltaTime));
-  const float ratings[] = {spec->Speed, spec->Brakes, spec->RoadGrip};
+  const float ratings[] = {model->Speed, model->Brakes, model->RoadGrip};
   for (size_t i = 0; i < specsSlider.size() && i < 3; ++i)
     if (engine::Image* bar = specsSlider[i].get()) bar->fillAmount += (ratings[i] / 100 - bar->fillAmount) * t;
 }
@@ -103,10 +103,10 @@ void VehicleSelection::ShowVehicle() {
     show(selectButton, true);
     return;
   }
-  const SelectedModelCharacteristics* spec = Spec();
-  show(PriceContainer, spec != nullptr);
-  setText(PriceText, spec ? std::to_string(spec->Price) : "");
-  show(buyButton, spec != nullptr);
+  const SelectedModelCharacteristics* model = ShownModel();
+  show(PriceContainer, model != nullptr);
+  setText(PriceText, model ? std::to_string(model->Price) : "");
+  show(buyButton, model != nullptr);
   show(selectButton, false);
 }
 
@@ -130,22 +130,22 @@ void VehicleSelection::Previous() {
 }
 
 void VehicleSelection::Buy() {
-  const SelectedModelCharacteristics* spec = Spec();
+  const SelectedModelCharacteristics* model = ShownModel();
   playSound(SoundsLocation::ButtonSound);
-  if (!spec) return;
-  show(Prefs::getInt(PrefKeys::Cash) >= spec->Price ? ConfirmBuy : NECMessage, true);
+  if (!model) return;
+  show(Prefs::getInt(PrefKeys::Cash) >= model->Price ? ConfirmBuy : NECMessage, true);
   show(hud, false);
 }
 
 void VehicleSelection::Yes() {
-  const SelectedModelCharacteristics* spec = Spec();
-  if (!spec) {
+  const SelectedModelCharacteristics* model = ShownModel();
+  if (!model) {
     No();
     return;
   }
   setText(PriceText, "");
   show(PriceContainer, false);
-  PrefKeys::AddCash(-spec->Price);
+  PrefKeys::AddCash(-model->Price);
   ShowCash(true);
   Prefs::setInt(PrefKeys::BuyItemKey(arrayIndex), 1);
   Prefs::setInt(std::to_string(arrayIndex), 1);
@@ -170,7 +170,7 @@ void VehicleSelection::OKButton() {
 
 void VehicleSelection::Select() {
   if (Owned(arrayIndex)) Prefs::setInt(PrefKeys::EquipedItem, arrayIndex);
-  if (const SelectedModelCharacteristics* spec = Spec()) Prefs::setFloat(PrefKeys::Speed, spec->Speed);
+  if (const SelectedModelCharacteristics* model = ShownModel()) Prefs::setFloat(PrefKeys::Speed, model->Speed);
   Next_Scene();
   playSound(SoundsLocation::PlayBtnSoun);
 }

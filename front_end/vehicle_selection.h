@@ -110,7 +110,7 @@ class VehicleSelection : public engine::Component {
 
  private:
   bool Owned(int index) const;
-  const SelectedModelCharacteristics* Spec() const;
+  const SelectedModelCharacteristics* ShownModel() const;
   void ShowVehicle();
   void ShowCash(bool withSign);
 };

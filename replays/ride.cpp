@@ -328,13 +328,17 @@ bool readRide(const std::string& text, Ride& out, std::string& why) {
 }
 
 bool saveRide(const std::string& file, const Ride& ride, std::string& why) {
+  return saveRideText(file, writeRide(ride), why);
+}
+
+bool saveRideText(const std::string& file, const std::string& text, std::string& why) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);
   const std::string temp = file + ".part";
   {
     std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    o << writeRide(ride);
+    o << text;
     o.flush();
     if (!o) {
       why = "cannot write " + temp;

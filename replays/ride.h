@@ -66,6 +66,8 @@ bool readRide(const std::string& text, Ride& out, std::string& why);
 // Written whole to a temporary file and renamed over `file`, so a crash never
 // leaves half a ride.
 bool saveRide(const std::string& file, const Ride& ride, std::string& why);
+// The same for a ride already written out, to keep one ride under several names.
+bool saveRideText(const std::string& file, const std::string& text, std::string& why);
 bool loadRide(const std::string& file, Ride& out, std::string& why);
 
 // The check written on a ride file's last line, over every byte before it.

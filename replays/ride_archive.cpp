@@ -33,16 +33,20 @@ std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
   return ride;
 }
 
-bool RideArchive::save(const Ride& ride, Kind kind) {
-  const std::string name = fileName(ride.mode, ride.level, kind);
-  memory_[name] = ride;
-  if (kind == Kind::Last) latest_ = ride;
+bool RideArchive::save(const Ride& ride, std::initializer_list<Kind> kinds) {
   const std::string dir = directory();
-  if (dir.empty()) return true;
-  std::string why;
-  if (!saveRide(dir + "/" + name, ride, why)) {
-    engine::Log::error("the ride could not be kept: " + why);
-    return false;
+  const std::string text = dir.empty() ? "" : writeRide(ride);
+  bool kept = true;
+  for (Kind kind : kinds) {
+    const std::string name = fileName(ride.mode, ride.level, kind);
+    memory_[name] = ride;
+    if (kind == Kind::Last) latest_ = ride;
+    if (dir.empty()) continue;
+    std::string why;
+    if (!saveRideText(dir + "/" + name, text, why)) {
+      engine::Log::error("the ride could not be kept: " + why);
+      kept = false;
+    }
   }
-  return true;
+  return kept;
 }

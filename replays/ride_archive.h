@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ class RideArchive {
 
   std::optional<Ride> load(int mode, int level, Kind kind);
   // False (logged) when the file could not be written; the run still has it.
-  bool save(const Ride& ride, Kind kind);
+  bool save(const Ride& ride, std::initializer_list<Kind> kinds);
 
   // The ride kept last in this run, of any level.
   const std::optional<Ride>& latest() const { return latest_; }

@@ -138,13 +138,14 @@ void RideRecorder::End(bool finished) {
   if (const RayCast* rider = RayCast::instance.get()) ride_.hearts = rider->HealthCounter;
   if (const gameManager* gm = gameManager::instance.get()) ride_.coins = gm->CoinsPicked;
   RideArchive& archive = engine().perRun<RideArchive>();
-  archive.save(ride_, RideArchive::Kind::Last);
+  const bool record = finished && (!best_ || !best_->finished || ride_.time() < best_->time());
+  // Written out once, kept as the last ride and, when it beat the best, as the best.
+  if (record) archive.save(ride_, {RideArchive::Kind::Last, RideArchive::Kind::Best});
+  else archive.save(ride_, {RideArchive::Kind::Last});
   if (!finished) return;
-  const bool record = !best_ || !best_->finished || ride_.time() < best_->time();
   RideTime = static_cast<float>(ride_.time());
   BestTime = static_cast<float>(record ? ride_.time() : best_->time());
   if (record) {
-    archive.save(ride_, RideArchive::Kind::Best);
     Prefs::setFloat(Medals::BestTimeKey(ride_.mode, ride_.level), static_cast<float>(ride_.time()));
   }
   std::optional<Medals::Medal> medal;
