@@ -1,5 +1,7 @@
 #include "effects/fog_controller.h"
 
+#include <utility>
+
 #include "front_end/pref_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs.h"
@@ -22,8 +24,12 @@ void FogController::onEnvSelect() {
   const auto index = static_cast<size_t>(environment);
   if (index >= TrackData.size()) return;
   const TrackSetting& look = TrackData[index];
-  if (RoadMtl1) RoadMtl1->mainTexture = look.RoadTexture1;
-  if (RoadMtl2) RoadMtl2->mainTexture = look.RoadTexture2;
+  // Set on every dressing, dry too: the materials are shared assets that outlive the scene.
+  for (const auto& [road, texture] : {std::pair{RoadMtl1, look.RoadTexture1}, std::pair{RoadMtl2, look.RoadTexture2}})
+    if (road) {
+      road->mainTexture = texture;
+      road->setFloat("_Wetness", look.roadWetness);
+    }
   if (HillMtl) HillMtl->mainTexture = look.HillTexture;
   // Only this environment's sky shows; the others go first so that its colours are the last laid.
   for (size_t i = 0; i < TrackData.size(); ++i)

@@ -13,8 +13,8 @@
 // Dresses the scene's shared road and hill materials for the environment that
 // "Env" chose (1 dirt, 2 snow, 3 rain; anything else keeps `environment`), from
 // that environment's entry of TrackData; the fog passes listed in `Fog` take the
-// entry's fog colour and density, and of the entries' sky domes only the entry's
-// own is shown. Materials and skies left unset are not touched.
+// entry's fog colour and density, the roads its wetness, and of the entries' sky
+// domes only the entry's own is shown. Materials and skies left unset are not touched.
 class FogController : public engine::Component {
  public:
   EnvironmentType environment = EnvironmentType::Dirt;

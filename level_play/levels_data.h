@@ -40,6 +40,7 @@ struct TrackSetting {
   engine::Handle<engine::GameObject> skyDome;
   engine::Color fogColor;
   float fogDensity = 0.005f;  // of the fog pass: 1 - exp(-density x metres)
+  float roadWetness = 0;      // 0 dry to 1 soaked: the roads' "_Wetness"
 
   static void reflect(engine::TypeBuilder<TrackSetting>& r) {
     r.field("RoadTexture1", &TrackSetting::RoadTexture1)
@@ -47,6 +48,7 @@ struct TrackSetting {
         .field("HillTexture", &TrackSetting::HillTexture)
         .field("skyDome", &TrackSetting::skyDome)
         .field("fogColor", &TrackSetting::fogColor)
-        .field("fogDensity", &TrackSetting::fogDensity);
+        .field("fogDensity", &TrackSetting::fogDensity)
+        .field("roadWetness", &TrackSetting::roadWetness);
   }
 };

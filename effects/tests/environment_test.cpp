@@ -1,5 +1,5 @@
 // The environment dressing: "Env" picks the TrackData entry whose textures go on
-// the scene's shared road and hill materials, whose fog goes to the fog pass and
+// the scene's shared road and hill materials (the roads' wetness too), whose fog goes to the fog pass and
 // whose sky alone shows.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ class Environment : public ::testing::Test {
       s.HillTexture = Texture::solid(1, 1, {0, 0, 0.1f * i, 1});
       s.fogColor = {0.2f * i, 0.3f, 0.4f, 1};
       s.fogDensity = 0.001f * (i + 1);
+      s.roadWetness = 0.4f * static_cast<float>(i);
       looks.push_back(s);
     }
   }
@@ -76,6 +77,8 @@ class Environment : public ::testing::Test {
         EXPECT_EQ(road2->mainTexture, looks[i].RoadTexture2);
         EXPECT_EQ(hill->mainTexture, looks[i].HillTexture);
         EXPECT_EQ(a->sharedMaterial()->mainTexture, b->sharedMaterial()->mainTexture);
+        for (auto* road : {road1.get(), road2.get()}) EXPECT_FLOAT_EQ(road->getFloat("_Wetness"), looks[i].roadWetness);
+        EXPECT_FALSE(hill->hasFloat("_Wetness"));
         EXPECT_EQ(fog->_fogColor, looks[i].fogColor);
         EXPECT_FLOAT_EQ(fog->_mat->getFloat("_FogDensity"), looks[i].fogDensity);
         for (size_t k = 0; k < skies.size(); ++k) EXPECT_EQ(skies[k]->activeSelf(), k == i);
@@ -91,6 +94,8 @@ TEST_F(Environment, EnvOneToThreePickDirtSnowAndRain) {
   EXPECT_EQ(Dressed(1, EnvironmentType::Rain), 0u);
   EXPECT_EQ(Dressed(2, EnvironmentType::Dirt), 1u);
   EXPECT_EQ(Dressed(3, EnvironmentType::Dirt), 2u);
+  // The shared road dries again after a wet level.
+  EXPECT_EQ(Dressed(1, EnvironmentType::Dirt), 0u);
 }
 
 TEST_F(Environment, AnyOtherEnvKeepsTheScenesOwnEnvironment) {

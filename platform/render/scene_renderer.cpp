@@ -60,7 +60,15 @@ uniform vec4 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
+uniform float uWetness;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
 out vec4 fragColor;
+float cellNoise(uvec2 q) {
+  uint h = q.x * 374761393u + q.y * 668265263u;
+  h = (h ^ (h >> 13u)) * 1274126177u;
+  return float(h >> 8u) / 16777216.0;
+}
 void main() {
   vec4 base = uColor * texture(uMainTex, vUv);
   vec3 c = base.rgb;
@@ -75,6 +83,25 @@ void main() {
       light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
     }
     c *= light;
+    // A wet surface is darker and mirrors the sky, the more at grazing angles
+    // (Schlick's fresnel for water; the sky three times as bright as a lit
+    // surface), with a glint of the sun. Puddles, where a coarse noise over the
+    // ground peaks, are a clear mirror; the rest is damp.
+    if (uWetness > 0.0) {
+      vec2 p = vWorld.xz * 0.3;
+      uvec2 q = uvec2(ivec2(floor(p)) + 32768);
+      vec2 t = fract(p);
+      t = t * t * (3.0 - 2.0 * t);
+      float h = mix(mix(cellNoise(q), cellNoise(q + uvec2(1u, 0u)), t.x),
+                    mix(cellNoise(q + uvec2(0u, 1u)), cellNoise(q + uvec2(1u, 1u)), t.x), t.y);
+      float wet = uWetness * mix(0.3, 1.0, smoothstep(0.5, 0.65, h));
+      vec3 v = normalize(uCameraPos - vWorld);
+      vec3 r = reflect(-v, n);
+      float f = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+      vec3 sky = mix(uSkyBottom, uSkyTop, clamp(r.y, 0.0, 1.0));
+      float glint = pow(max(dot(r, -uLightDir), 0.0), 64.0);
+      c = c * (1.0 - 0.5 * wet) + wet * (3.0 * f * sky + glint * uLightColor);
+    }
   }
   c += uEmission;
   if (uFog.w > 0.0) c = mix(c, uFog.rgb, 1.0 - exp(-uFog.w * length(vWorld - uCameraPos)));
@@ -286,11 +313,10 @@ void SceneRenderer::render(Engine& engine, RenderTargets& targets, GLuint output
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   view.sky = camera->clearFlags == CameraClear::Skybox;
-  if (view.sky) {
-    view.skyInverse = (proj * viewMatrix(Vec3{}, ct.rotation())).inverse();
-    view.skyTop = settings.skyTopColor;
-    view.skyBottom = settings.skyBottomColor;
-  }
+  if (view.sky) view.skyInverse = (proj * viewMatrix(Vec3{}, ct.rotation())).inverse();
+  // Also what wet surfaces mirror, with or without the sky drawn.
+  view.skyTop = settings.skyTopColor;
+  view.skyBottom = settings.skyBottomColor;
 
   Lights& lights = view.lights;
   lights.ambient = {settings.ambientColor.r * settings.ambientIntensity,
@@ -385,6 +411,8 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
   gl::Uniform3f(lit_->uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
   gl::Uniform4f(lit_->uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
   gl::Uniform1i(lit_->uniform("uMainTex"), 0);
+  gl::Uniform3f(lit_->uniform("uSkyTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
+  gl::Uniform3f(lit_->uniform("uSkyBottom"), view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
   setLights(view.lights);
 
   gl::Enable(GL_DEPTH_TEST);
@@ -502,6 +530,7 @@ void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, c
   gl::Uniform3f(lit_->uniform("uEmission"), e.r, e.g, e.b);
   gl::Uniform1i(lit_->uniform("uLit"), unlitShader(m.shader) ? 0 : 1);
   gl::Uniform1i(lit_->uniform("uOpaque"), transparent ? 0 : 1);
+  gl::Uniform1f(lit_->uniform("uWetness"), std::clamp(m.getFloat("_Wetness"), 0.0f, 1.0f));
   gl::ActiveTexture(GL_TEXTURE0);
   const GLuint tex = m.mainTexture ? cache_.texture(m.mainTexture) : 0;
   gl::BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.texture(white_));

@@ -111,6 +111,24 @@ TEST_F(SceneRender, EmissionAddsToTheLitColour) {
   EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb({0, 0.6f, 0.2f, 1}), 3));
 }
 
+TEST_F(SceneRender, AWetSurfaceIsDarkerHeadOnAndMirrorsTheSkyAtAGrazingAngle) {
+  engine.service<RenderSettings>().ambientColor = {0.5f, 0.5f, 0.5f, 1};
+  light->setEnabled(false);
+  MeshRenderer* ground = addMesh("Ground", Mesh::quad(8, 8), {0.6f, 0.6f, 0.6f, 1});
+  const Rgb dry = rgb({0.3f, 0.3f, 0.3f, 1});
+  for (float tilt : {0.0f, 80.0f}) {
+    ground->transform().setEulerAngles({tilt, 0, 0});
+    ground->material(0)->setFloat("_Wetness", 0);
+    EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), dry, 3)) << tilt;
+    ground->material(0)->setFloat("_Wetness", 1);
+    const Rgb wet = at(frame(), kW / 2, kH / 2);
+    if (tilt == 0)
+      EXPECT_TRUE(wet.r < dry.r - 5 && wet.g <= dry.g && wet.b <= dry.b);
+    else  // brighter, and the bluer for the blue sky
+      EXPECT_TRUE(wet.r > dry.r + 5 && wet.b > wet.g && wet.g > wet.r);
+  }
+}
+
 TEST_F(SceneRender, TransparentSurfacesBlendOverWhatIsBehindThem) {
   const Color blue{0, 0, 1, 1};
   addMesh("Back", Mesh::box({3, 3, 0.1f}), blue, {0, 0, 2});
