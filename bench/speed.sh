@@ -110,10 +110,14 @@ xmoto_fps() {
     --nosound --nowww --replay xmoto_max_power || return 0
   grep -Eo '[0-9.]+ fps' "$TMP/log" | tail -n 1 | cut -d' ' -f1
 }
+# Its lowest preset: the simple pipeline, no effects, shadows or particles, standard textures
+# left uncompressed (compressing them to its cache took more than 15 minutes of two cores).
+STK_LOW="--disable-dynamic-lights --disable-glow --disable-bloom --disable-light-shaft --disable-ibl --shadows=0
+  --disable-particles --disable-animated-characters --anisotropic=0 --disable-hd-textures --disable-texture-compression"
 stk_fps() {
-  # Four karts on a full track, glow, bloom and shadows off, 20 s of race.
+  # Four karts on a full track, 20 s of race.
   try "$TMP/peer" env HOME="$PEER_HOME" timeout 300 /usr/games/supertuxkart --no-start-screen --race-now --numkarts=4 \
-    --track=lighthouse --profile-time=20 --windowed --screensize="$1" --disable-glow --disable-bloom --shadows=0 || return 0
+    --track=lighthouse --profile-time=20 --windowed --screensize="$1" $STK_LOW || return 0
   grep -Eio 'fps[^0-9]*[0-9.]+' "$TMP/log" | tail -n 1 | grep -Eo '[0-9.]+$'
 }
 
