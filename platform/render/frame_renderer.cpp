@@ -27,8 +27,13 @@ void FrameRenderer::draw(Engine& engine, GLuint output, int width, int height, c
                          bool adCloseHovered) {
   const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * sceneScale_)));
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * sceneScale_)));
-  if (!targets_.resize(sceneWidth, sceneHeight)) return;
-  scene_.render(engine, targets_, output, width, height);
+  if (sceneWidth == width && sceneHeight == height) {
+    scene_.render(engine, output, width, height);
+  } else {
+    if (!scaled_.resize(sceneWidth, sceneHeight)) return;
+    scene_.render(engine, scaled_.framebuffer(), sceneWidth, sceneHeight);
+    scene_.scaleInto(scaled_.color(), output, width, height);
+  }
   gl::BindFramebuffer(GL_FRAMEBUFFER, output);
   ui_.render(engine, width, height, pointer);
   ui_.drawAdOverlay(engine, width, height, adCloseHovered);

@@ -15,7 +15,8 @@ class Engine;
 // One whole frame in any current OpenGL 3.3 context: the scene, the UI over it
 // and the full-screen ad over both, into the window's framebuffer or an offscreen
 // image, and read back from there (screenshots, tests). The scene may be drawn at
-// a share of the frame's resolution; the UI always gets all of it.
+// a share of the frame's resolution and scaled up; the UI always gets all of it.
+// At full resolution the scene goes straight into the frame: no pass at all.
 class FrameRenderer {
  public:
   FrameRenderer() : scene_(cache_), ui_(cache_) {}
@@ -24,8 +25,9 @@ class FrameRenderer {
   bool init(std::string& error);
   // Into an offscreen image of this size.
   void render(Engine& engine, int width, int height, const UiPointerState& pointer = {}, bool adCloseHovered = false);
-  // Straight into the window's framebuffer, of its drawable size: no copy before
-  // the swap, which on a software renderer costs as much as a full-screen pass.
+  // Straight into the window's framebuffer (with a depth buffer), of its drawable
+  // size: no copy before the swap, which on a software renderer costs as much as
+  // a full-screen pass.
   void renderToWindow(Engine& engine, int width, int height, const UiPointerState& pointer = {},
                       bool adCloseHovered = false);
   // The scene's share of the frame's width and height, (0, 1].
@@ -42,8 +44,8 @@ class FrameRenderer {
             bool adCloseHovered);
 
   GpuCache cache_;
-  RenderTargets targets_;
-  FrameTarget frame_;
+  RenderTargets scaled_;  // the scene at its share
+  RenderTargets frame_;   // the offscreen frame
   float sceneScale_ = 1;
   GLuint shown_ = 0;  // the framebuffer the last frame went to
   int shownWidth_ = 0, shownHeight_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/core/engine.h"
@@ -21,6 +22,9 @@ namespace engine {
 
 namespace {
 
+// The view depth is linear over a triangle, so interpolated it is exact in every
+// fragment, which turns it into fog; a factor per vertex would fog the near part
+// of a large ground triangle as much as its far corners.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,16 +33,25 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vDepth;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vDepth = dot(world.xyz - uCameraPos, uCameraForward);
   gl_Position = uViewProj * world;
 }
+)";
+
+// uFogShape: density in powers of two a metre, start, amount.
+const char* kFogFactor = R"(
+float fogFactor(float depth) { return (1.0 - exp2(-uFogShape.x * max(depth - uFogShape.y, 0.0))) * uFogShape.z; }
 )";
 
 // POINT_LIGHTS is defined ahead of this source: a loop of a fixed count, which
@@ -48,6 +61,7 @@ const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in float vDepth;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -59,11 +73,13 @@ uniform vec3 uLightColor;
 uniform vec4 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform vec3 uCameraPos;
-uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform vec4 uFogShape;
 uniform float uWetness;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 out vec4 fragColor;
+FOG_FACTOR
 float cellNoise(uvec2 q) {
   uint h = q.x * 374761393u + q.y * 668265263u;
   h = (h ^ (h >> 13u)) * 1274126177u;
@@ -104,8 +120,7 @@ void main() {
     }
   }
   c += uEmission;
-  if (uFog.w > 0.0) c = mix(c, uFog.rgb, 1.0 - exp(-uFog.w * length(vWorld - uCameraPos)));
-  fragColor = vec4(c, uOpaque != 0 ? 1.0 : base.a);
+  fragColor = vec4(mix(c, uFogColor, fogFactor(vDepth)), uOpaque != 0 ? 1.0 : base.a);
 }
 )";
 
@@ -114,29 +129,31 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 out vec2 vUv;
 out vec4 vColor;
+out float vDepth;
 void main() {
-  vWorld = aPos;
   vUv = aUv;
   vColor = aColor;
+  vDepth = dot(aPos - uCameraPos, uCameraForward);
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-const char* kBillboardFs = R"(#version 330 core
-in vec3 vWorld;
+const char* kBillboardFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vDepth;
 uniform sampler2D uMainTex;
-uniform vec3 uCameraPos;
-uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform vec4 uFogShape;
 out vec4 fragColor;
+FOG_FACTOR
 void main() {
   vec4 c = vColor * texture(uMainTex, vUv);
-  if (uFog.w > 0.0) c.rgb = mix(c.rgb, uFog.rgb, 1.0 - exp(-uFog.w * length(vWorld - uCameraPos)));
-  fragColor = c;
+  fragColor = vec4(mix(c.rgb, uFogColor, fogFactor(vDepth)), c.a);
 }
 )";
 
@@ -184,29 +201,14 @@ out vec4 fragColor;
 void main() { fragColor = texture(uSource, vUv); }
 )";
 
-// Exponential fog over the view distance read back from the depth image; the sky
-// (nothing drawn, depth 1) keeps its gradient.
-const char* kFogFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform sampler2D uDepth;
-uniform int uHasDepth;
-uniform vec4 uFogColor;
-uniform float uDensity;
-uniform float uStart;
-uniform float uNear;
-uniform float uFar;
-out vec4 fragColor;
-void main() {
-  vec4 src = texture(uSource, vUv);
-  float d = texture(uDepth, vUv).r;
-  if (uHasDepth == 0 || d >= 0.999999) { fragColor = src; return; }
-  float z = d * 2.0 - 1.0;
-  float dist = 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
-  float f = (1.0 - exp(-uDensity * max(dist - uStart, 0.0))) * uFogColor.a;
-  fragColor = vec4(mix(src.rgb, uFogColor.rgb, f), src.a);
+// A fragment shader of this file: its version, the defines and the body with the
+// fog factor put in.
+std::string fragmentSource(const std::string& defines, const char* body) {
+  std::string source = "#version 330 core\n" + defines + body;
+  const size_t at = source.find("FOG_FACTOR");
+  if (at != std::string::npos) source.replace(at, std::strlen("FOG_FACTOR"), kFogFactor);
+  return source;
 }
-)";
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -253,9 +255,8 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!litProgram(0, error) || !billboard_.build(kBillboardVs, kBillboardFs, error) ||
-      !sky_.build(kSkyVs, kSkyFs, error) || !copy_.build(kFullScreenVs, kCopyFs, error) ||
-      !fog_.build(kFullScreenVs, kFogFs, error))
+  if (!litProgram(0, error) || !billboard_.build(kBillboardVs, fragmentSource("", kBillboardFs).c_str(), error) ||
+      !sky_.build(kSkyVs, kSkyFs, error) || !copy_.build(kFullScreenVs, kCopyFs, error))
     return false;
   gl::GenVertexArrays(1, &emptyVao_);
   gl::GenVertexArrays(1, &billboardVao_);
@@ -270,25 +271,15 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::render(Engine& engine, RenderTargets& targets, GLuint output, int outputWidth,
-                           int outputHeight) {
-  const int w = targets.width(), h = targets.height();
+void SceneRenderer::render(Engine& engine, GLuint framebuffer, int w, int h) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl::Viewport(0, 0, w, h);
   Camera* camera = Camera::current(engine);
   if (!camera) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, output);
-    gl::Viewport(0, 0, outputWidth, outputHeight);
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  std::vector<std::shared_ptr<Material>> effects;
-  for (ImageEffect* e : camera->gameObject()->getComponents<ImageEffect>())
-    if (e->enabled())
-      if (auto m = e->effectMaterial()) effects.push_back(m);
-
-  int current = 0;
-  gl::BindFramebuffer(GL_FRAMEBUFFER, targets.sceneFramebuffer(current));
-  gl::Viewport(0, 0, w, h);
   gl::DepthMask(GL_TRUE);
   gl::ClearDepth(1.0);
 
@@ -301,13 +292,13 @@ void SceneRenderer::render(Engine& engine, RenderTargets& targets, GLuint output
   view.position = ct.position();
   view.right = ct.right();
   view.up = ct.up();
+  view.forward = ct.forward();
   const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1;
   const float nearZ = std::max(camera->nearClipPlane, 1e-3f);
   const float farZ = std::max(camera->farClipPlane, nearZ * 2);
   const Mat4 proj = Mat4::perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
   view.viewProj = proj * viewMatrix(view.position, ct.rotation());
-  if (settings.fog)
-    view.fog = {settings.fogColor.r, settings.fogColor.g, settings.fogColor.b, std::max(settings.fogDensity, 0.0f)};
+  view.fog = fogOf(*camera, settings);
 
   const Color& clear = camera->clearColor;
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
@@ -339,16 +330,54 @@ void SceneRenderer::render(Engine& engine, RenderTargets& targets, GLuint output
   }
 
   drawScene(engine, view);
+}
 
-  // Every effect but the last ping-pongs at the scene's size; the last one (or a
-  // copy) is also the scaling to the output, so a scaled scene costs no extra pass.
-  for (size_t i = 0; i + 1 < effects.size(); ++i) {
-    const int next = 1 - current;
-    runEffect(effects[i].get(), camera, targets.color(current), targets.colorFramebuffer(next), w, h, targets);
-    current = next;
+// A fog effect on the camera is laid on every surface as it is drawn, by the same
+// rule as a pass over the finished image would (view depth past a start, the sky
+// left clear), so no such pass is run; without one, the scene's own fog.
+SceneRenderer::Fog SceneRenderer::fogOf(const Camera& camera, const RenderSettings& settings) {
+  std::shared_ptr<Material> effect;
+  for (ImageEffect* e : camera.gameObject()->getComponents<ImageEffect>())
+    if (e->enabled())
+      if (auto m = e->effectMaterial(); m && fogShader(m->shader)) effect = m;
+  Fog fog;
+  // The effect fogs by the depth image, which the camera must be asked to render.
+  if (effect && camera.depthTexture) {
+    fog.color = effect->hasColor("_FogColor") ? effect->getColor("_FogColor") : settings.fogColor;
+    fog.density = effect->hasFloat("_FogDensity") ? effect->getFloat("_FogDensity") : settings.fogDensity;
+    fog.start = effect->getFloat("_FogStart");
+    fog.amount = fog.color.a;
+  } else if (settings.fog) {
+    fog.color = settings.fogColor;
+    fog.density = settings.fogDensity;
+    fog.amount = 1;
   }
-  runEffect(effects.empty() ? nullptr : effects.back().get(), camera, targets.color(current), output, outputWidth,
-            outputHeight, targets);
+  fog.density = std::max(fog.density, 0.0f);
+  return fog;
+}
+
+void SceneRenderer::scaleInto(GLuint source, GLuint output, int outputWidth, int outputHeight) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, output);
+  gl::Viewport(0, 0, outputWidth, outputHeight);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, source);
+  copy_.use();
+  gl::Uniform1i(copy_.uniform("uSource"), 0);
+  gl::BindVertexArray(emptyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::setFrameUniforms(GlProgram& p, const View& view) {
+  p.use();
+  gl::UniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
+  gl::Uniform3f(p.uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
+  gl::Uniform3f(p.uniform("uCameraForward"), view.forward.x, view.forward.y, view.forward.z);
+  gl::Uniform4f(p.uniform("uFogShape"), view.fog.density * 1.44269504f, view.fog.start, view.fog.amount, 0);
+  gl::Uniform3f(p.uniform("uFogColor"), view.fog.color.r, view.fog.color.g, view.fog.color.b);
+  gl::Uniform1i(p.uniform("uMainTex"), 0);
 }
 
 // Drawn after the opaque surfaces at the far plane, so it only shades the pixels
@@ -372,7 +401,7 @@ GlProgram* SceneRenderer::litProgram(size_t pointLights, std::string& error) {
   std::unique_ptr<GlProgram>& p = litVariants_[std::min<size_t>(pointLights, kMaxPointLights)];
   if (!p) {
     auto built = std::make_unique<GlProgram>();
-    const std::string fs = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + kLitFs;
+    const std::string fs = fragmentSource("#define POINT_LIGHTS " + std::to_string(pointLights) + "\n", kLitFs);
     if (!built->build(kLitVs, fs.c_str(), error)) return nullptr;
     p = std::move(built);
   }
@@ -406,11 +435,7 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
     litFailed_ = true;
     lit_ = litProgram(0, error);
   }
-  lit_->use();
-  gl::UniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
-  gl::Uniform3f(lit_->uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
-  gl::Uniform4f(lit_->uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
-  gl::Uniform1i(lit_->uniform("uMainTex"), 0);
+  setFrameUniforms(*lit_, view);
   gl::Uniform3f(lit_->uniform("uSkyTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
   gl::Uniform3f(lit_->uniform("uSkyBottom"), view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
   setLights(view.lights);
@@ -439,11 +464,11 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
     const Mat4 model = worldMatrix(renderer->transform());
     std::shared_ptr<Material> material = renderer->sharedMaterial();
     if (material && material->transparent())
-      transparent.push_back({distanceTo(model), [this, mesh, model, material, &view] {
-                               drawMesh(*mesh, model, material.get(), view, true);
+      transparent.push_back({distanceTo(model), [this, mesh, model, material] {
+                               drawMesh(*mesh, model, material.get(), true);
                              }});
     else
-      drawMesh(*mesh, model, material.get(), view, false);
+      drawMesh(*mesh, model, material.get(), false);
   }
 
   for (SpriteRenderer* sr : engine.findObjectsOfType<SpriteRenderer>()) {
@@ -509,11 +534,8 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
 }
 
 void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material,
-                             const View& view, bool transparent) {
-  if (transparent) {
-    lit_->use();
-    gl::UniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
-  }
+                             bool transparent) {
+  if (transparent) lit_->use();
   static const Material kDefault = [] {
     Material m;
     m.color = {0.8f, 0.8f, 0.8f, 1};
@@ -540,49 +562,10 @@ void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, c
 
 void SceneRenderer::drawBillboards(const std::vector<BillboardVertex>& vertices, GLuint texture, const View& view) {
   if (vertices.empty()) return;
-  billboard_.use();
-  gl::UniformMatrix4fv(billboard_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.data());
-  gl::Uniform3f(billboard_.uniform("uCameraPos"), view.position.x, view.position.y, view.position.z);
-  gl::Uniform4f(billboard_.uniform("uFog"), view.fog.r, view.fog.g, view.fog.b, view.fog.a);
-  gl::Uniform1i(billboard_.uniform("uMainTex"), 0);
+  setFrameUniforms(billboard_, view);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, texture ? texture : cache_.texture(white_));
   drawStreamed(billboardVao_, billboardVbo_, vertices);
-}
-
-void SceneRenderer::runEffect(const Material* material, const Camera* camera, GLuint source,
-                              GLuint targetFramebuffer, int targetWidth, int targetHeight,
-                              const RenderTargets& targets) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-  gl::Viewport(0, 0, targetWidth, targetHeight);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_BLEND);
-  gl::Disable(GL_CULL_FACE);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, source);
-  GlProgram& p = material && camera && fogShader(material->shader) ? fog_ : copy_;
-  p.use();
-  gl::Uniform1i(p.uniform("uSource"), 0);
-  if (&p == &fog_) {
-    gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, targets.depth());
-    gl::Uniform1i(fog_.uniform("uDepth"), 1);
-    gl::Uniform1i(fog_.uniform("uHasDepth"), camera->depthTexture ? 1 : 0);
-    const RenderSettings* settings = camera->engine().findService<RenderSettings>();
-    const Color fc = material->hasColor("_FogColor") ? material->getColor("_FogColor")
-                                                     : (settings ? settings->fogColor : Color{0.5f, 0.5f, 0.5f, 1});
-    gl::Uniform4f(fog_.uniform("uFogColor"), fc.r, fc.g, fc.b, fc.a);
-    const float density = material->hasFloat("_FogDensity") ? material->getFloat("_FogDensity")
-                                                            : (settings ? settings->fogDensity : 0.01f);
-    gl::Uniform1f(fog_.uniform("uDensity"), std::max(density, 0.0f));
-    gl::Uniform1f(fog_.uniform("uStart"), material->getFloat("_FogStart"));
-    const float nearZ = std::max(camera->nearClipPlane, 1e-3f);
-    gl::Uniform1f(fog_.uniform("uNear"), nearZ);
-    gl::Uniform1f(fog_.uniform("uFar"), std::max(camera->farClipPlane, nearZ * 2));
-    gl::ActiveTexture(GL_TEXTURE0);
-  }
-  gl::BindVertexArray(emptyVao_);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 }  // namespace engine

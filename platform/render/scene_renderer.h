@@ -8,18 +8,18 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/mat4.h"
-#include "platform/render/render_targets.h"
 
 namespace engine {
 
 class Camera;
 class Engine;
 class Material;
+class RenderSettings;
 class Texture;
 
 // Draws the 3D world as the current camera sees it: the sky, lit meshes (opaque,
 // then transparent back to front with the sprites), particles as camera-facing
-// sprites, and the camera's image effects (the depth fog among them).
+// sprites; the camera's depth fog is laid on each surface as it is drawn.
 class SceneRenderer {
  public:
   explicit SceneRenderer(GpuCache& cache) : cache_(cache) {}
@@ -28,9 +28,10 @@ class SceneRenderer {
   ~SceneRenderer();
 
   bool init(std::string& error);
-  // Draws at the targets' size; the last pass (the camera's last image effect, or
-  // a plain copy) scales the image into `output`, a framebuffer of that size.
-  void render(Engine& engine, RenderTargets& targets, GLuint output, int outputWidth, int outputHeight);
+  // Into `framebuffer` (colour and depth) of this size.
+  void render(Engine& engine, GLuint framebuffer, int width, int height);
+  // Scales a scene drawn at a lower resolution into `output`, a framebuffer of this size.
+  void scaleInto(GLuint source, GLuint output, int outputWidth, int outputHeight);
 
  private:
   struct Lights {
@@ -40,10 +41,15 @@ class SceneRenderer {
     std::vector<std::pair<Vec3, float>> pointPositions;  // position, range
     std::vector<Color> pointColors;
   };
+  struct Fog {
+    Color color{0, 0, 0, 1};
+    float density = 0, start = 0;  // 1 - exp(-density x (view depth - start)), times amount
+    float amount = 0;              // 0 is no fog
+  };
   struct View {
     Mat4 viewProj;
-    Vec3 position, right, up;
-    Color fog{0, 0, 0, 0};  // rgb and density; density 0 is no fog
+    Vec3 position, right, up, forward;
+    Fog fog;
     bool sky = false;
     Mat4 skyInverse;  // screen to view rays, the camera's rotation only
     Color skyTop, skyBottom;
@@ -55,11 +61,11 @@ class SceneRenderer {
 
   void drawSky(const View& view);
   void drawScene(Engine& engine, const View& view);
-  void drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material, const View& view,
-                bool transparent);
+  void drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material, bool transparent);
   void drawBillboards(const std::vector<BillboardVertex>& quads, GLuint texture, const View& view);
-  void runEffect(const Material* material, const Camera* camera, GLuint source, GLuint targetFramebuffer,
-                 int targetWidth, int targetHeight, const RenderTargets& targets);
+  static Fog fogOf(const Camera& camera, const RenderSettings& settings);
+  // The view's uniforms that every surface of a program shares.
+  static void setFrameUniforms(GlProgram& program, const View& view);
   void setLights(const Lights& lights);
   // The lit program for this many point lights (at most kMaxPointLights), built on
   // first use; null with the reason if it cannot be.
@@ -70,7 +76,7 @@ class SceneRenderer {
   std::array<std::unique_ptr<GlProgram>, kMaxPointLights + 1> litVariants_;
   GlProgram* lit_ = nullptr;  // this frame's variant
   bool litFailed_ = false;
-  GlProgram billboard_, sky_, copy_, fog_;
+  GlProgram billboard_, sky_, copy_;
   GLuint emptyVao_ = 0;
   GLuint billboardVao_ = 0, billboardVbo_ = 0;
   std::shared_ptr<Texture> white_, disc_;

@@ -140,7 +140,7 @@ TEST_F(SceneRender, TransparentSurfacesBlendOverWhatIsBehindThem) {
   EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb({1, 0, 0, 1}), 3));
 }
 
-TEST_F(SceneRender, FogPassFadesDistantSurfacesOnlyWithADepthTexture) {
+TEST_F(SceneRender, DepthFogFadesDistantSurfacesOnlyWithADepthTexture) {
   addMesh("Box", Mesh::box(), {0.9f, 0.2f, 0.1f, 1});
   auto fog = std::make_shared<Material>();
   fog->shader = "Hidden/DepthFog";
@@ -158,10 +158,19 @@ TEST_F(SceneRender, FogPassFadesDistantSurfacesOnlyWithADepthTexture) {
   EXPECT_GT(thin.r, 220);
   EXPECT_GT(thin.g, 51);
   EXPECT_LT(thin.g, 90);
+  // The scene's own fog does not come on top of the effect's.
+  auto& settings = engine.service<RenderSettings>();
+  settings.fog = true;
+  settings.fogColor = Color::black();
+  settings.fogDensity = 1;
+  EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), thin, 1));
+  // Nothing is fogged nearer than the start.
+  fog->setFloat("_FogDensity", 5);
+  fog->setFloat("_FogStart", 10);
+  EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb({0.9f, 0.2f, 0.1f, 1}), 3));
 }
 
-// The scene drawn at half the frame's resolution still fills the whole frame, and
-// the fog effect, which is then also the scaling pass, still fogs it.
+// The scene drawn at half the frame's resolution still fills the whole frame, fogged.
 TEST_F(SceneRender, AScaledSceneFillsTheFrameWithItsEffectsApplied) {
   FrameRenderer& renderer = *testing::SharedGl::get().renderer;
   struct Restore {
