@@ -42,9 +42,29 @@ void main() {
 }
 )";
 
-// Mode 0 draws the texture, 1 a signed-distance glyph (edge in param), 2 the
-// texture inside a rounded rectangle (corner radius in param).
-const char* kUiFs = R"(#version 330 core
+// One program a mode, so that no fragment pays for another mode's work: 0 draws
+// the texture, 1 a signed-distance glyph (edge in param), 2 the texture inside a
+// rounded rectangle (corner radius in param).
+const char* kUiFs[3] = {R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+)",
+                        R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vParam;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  float d = texture(uTex, vUv).r;
+  float w = max(fwidth(d) * 0.75, 1e-3);
+  fragColor = vec4(vColor.rgb, vColor.a * smoothstep(vParam.x - w, vParam.x + w, d));
+}
+)",
+                        R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
@@ -52,22 +72,14 @@ in vec2 vParam;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-  if (vParam.y > 0.5 && vParam.y < 1.5) {
-    float d = texture(uTex, vUv).r;
-    float w = max(fwidth(d) * 0.75, 1e-3);
-    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(vParam.x - w, vParam.x + w, d));
-    return;
-  }
   vec4 c = vColor * texture(uTex, vUv);
-  if (vParam.y > 1.5) {
-    float r = vParam.x;
-    vec2 q = abs(vShape.xy) - (vShape.zw - vec2(r));
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= clamp(0.5 - dist, 0.0, 1.0);
-  }
+  float r = vParam.x;
+  vec2 q = abs(vShape.xy) - (vShape.zw - vec2(r));
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  c.a *= clamp(0.5 - dist, 0.0, 1.0);
   fragColor = c;
 }
-)";
+)"};
 
 constexpr float kTextEdge = GlyphAtlas::kOnEdge / 255.0f;
 // Taking the outline a little outside the glyph thickens it.
@@ -125,7 +137,8 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
-  if (!program_.build(kUiVs, kUiFs, error)) return false;
+  for (size_t i = 0; i < programs_.size(); ++i)
+    if (!programs_[i].build(kUiVs, kUiFs[i], error)) return false;
   gl::GenVertexArrays(1, &vao_);
   gl::GenBuffers(1, &vbo_);
   gl::BindVertexArray(vao_);
@@ -145,6 +158,7 @@ void UiRenderer::bind(GLuint texture) {
 
 void UiRenderer::flush() {
   if (batch_.empty()) return;
+  programs_[static_cast<size_t>(batchMode_)].use();
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, boundTexture_);
   drawStreamed(vao_, vbo_, batch_);
@@ -152,6 +166,11 @@ void UiRenderer::flush() {
 }
 
 void UiRenderer::vertex(float x, float y, float u, float v, const Color& c, const Shape& s) {
+  const int mode = static_cast<int>(s.mode);
+  if (mode != batchMode_) {
+    flush();
+    batchMode_ = mode;
+  }
   batch_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, x - s.cx, y - s.cy, s.hw, s.hh, s.param, s.mode});
 }
 
@@ -514,10 +533,12 @@ void UiRenderer::beginScreenPass(int width, int height) {
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
   const Mat4 proj = Mat4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height));
-  gl::UniformMatrix4fv(program_.uniform("uProj"), 1, GL_FALSE, proj.data());
-  gl::Uniform1i(program_.uniform("uTex"), 0);
+  for (GlProgram& p : programs_) {
+    p.use();
+    gl::UniformMatrix4fv(p.uniform("uProj"), 1, GL_FALSE, proj.data());
+    gl::Uniform1i(p.uniform("uTex"), 0);
+  }
   boundTexture_ = 0;
 }
 

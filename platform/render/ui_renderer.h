@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,8 @@ class UiRenderer {
   GlyphAtlas* atlas(const std::shared_ptr<Font>& font, bool bold, bool& fauxBold);
 
   GpuCache& cache_;
-  GlProgram program_;
+  std::array<GlProgram, 3> programs_;  // by shape mode
+  int batchMode_ = 0;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint boundTexture_ = 0;
   std::vector<Vertex> batch_;
