@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/gl_vertices.h"
+#include "platform/render/mip_chain.h"
 
 namespace engine {
 
@@ -69,7 +70,14 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   const bool point = t->filter == TextureFilter::Point;
-  if (!point) gl::GenerateMipmap(GL_TEXTURE_2D);
+  if (!point) {
+    MipLevel level{w, h, std::move(flipped)};
+    for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
+      level = halveRgba(level.pixels.data(), level.width, level.height);
+      gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.pixels.data());
+    }
+  }
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
