@@ -33,6 +33,7 @@ int runRenderedScripts(const std::vector<std::string>& files, engine::qa::Runner
   o.window.width = line.width;
   o.window.height = line.height;
   o.sceneScale = line.sceneScale;
+  o.programCacheDir = engine::ProgramCache::defaultDir();
   o.interactive = false;
   o.audio = false;
   std::string error;
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     desktop.face.window.width = line.width;
     desktop.face.window.height = line.height;
     desktop.face.sceneScale = line.sceneScale;
+    desktop.face.programCacheDir = engine::ProgramCache::defaultDir();
     desktop.boot = [&boot](engine::Engine& game, std::string& why) { return motostunt::bootGame(game, boot, why); };
     // A player gets at most one interstitial a minute, whichever network serves it.
     auto& ads = engine::ads::AdsConfig::global();

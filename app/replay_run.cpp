@@ -87,6 +87,7 @@ int runReplay(const ReplayRunOptions& options) {
     o.window.width = options.width;
     o.window.height = options.height;
     o.sceneScale = options.sceneScale;
+    o.programCacheDir = engine::ProgramCache::defaultDir();
     o.interactive = false;
     o.audio = options.render && !options.benchmark;
     if (!face->open(o, why)) {

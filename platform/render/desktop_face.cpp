@@ -30,6 +30,8 @@ bool DesktopFace::open(const Options& options, std::string& error) {
   close();
   options_ = options;
   if (!window_.open(options.window, error)) return false;
+  programs_ = std::make_unique<ProgramCache>(options.programCacheDir, window_.renderer());
+  ProgramCache::use(programs_.get());
   renderer_ = std::make_unique<FrameRenderer>();
   if (!renderer_->init(error)) {
     close();
@@ -57,6 +59,8 @@ void DesktopFace::close() {
   if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   gamepads_ = false;
   renderer_.reset();
+  if (programs_ && ProgramCache::current() == programs_.get()) ProgramCache::use(nullptr);
+  programs_.reset();
   window_.close();
   rendered_ = false;
 }

@@ -8,6 +8,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/input_feed.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/render_scale.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ class DesktopFace {
     // The 3D scene's share of the window's resolution; 0 is automatic (see
     // RenderScale), which adapts only while run() plays.
     float sceneScale = 0;
+    // Where compiled shader programs are kept between starts; empty keeps none.
+    std::string programCacheDir;
   };
 
   DesktopFace() = default;
@@ -65,6 +68,7 @@ class DesktopFace {
 
   Options options_;
   GlWindow window_;
+  std::unique_ptr<ProgramCache> programs_;  // the renderer's programs are built through it
   std::unique_ptr<FrameRenderer> renderer_;  // lives inside the window's context
   RenderScale scale_;
   InputFeed input_;

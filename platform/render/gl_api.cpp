@@ -4,6 +4,7 @@ namespace engine::gl {
 
 #define MS_GL_DEFINE(type, name) type name = nullptr;
 MS_GL_FUNCTIONS(MS_GL_DEFINE)
+MS_GL_OPTIONAL_FUNCTIONS(MS_GL_DEFINE)
 #undef MS_GL_DEFINE
 
 bool load(ProcLoader loader, std::string& error) {
@@ -15,12 +16,16 @@ bool load(ProcLoader loader, std::string& error) {
   }
   MS_GL_FUNCTIONS(MS_GL_LOAD)
 #undef MS_GL_LOAD
+#define MS_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(loader("gl" #name));
+  MS_GL_OPTIONAL_FUNCTIONS(MS_GL_LOAD_OPTIONAL)
+#undef MS_GL_LOAD_OPTIONAL
   return true;
 }
 
 void unload() {
 #define MS_GL_FORGET(type, name) name = nullptr;
   MS_GL_FUNCTIONS(MS_GL_FORGET)
+  MS_GL_OPTIONAL_FUNCTIONS(MS_GL_FORGET)
 #undef MS_GL_FORGET
 }
 

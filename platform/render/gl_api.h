@@ -9,6 +9,7 @@ namespace engine::gl {
 
 #define MS_GL_FUNCTIONS(X)                                                          \
   X(PFNGLGETSTRINGPROC, GetString)                                                  \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                              \
   X(PFNGLFINISHPROC, Finish)                                                        \
   X(PFNGLVIEWPORTPROC, Viewport)                                                    \
   X(PFNGLCLEARPROC, Clear)                                                          \
@@ -68,8 +69,15 @@ namespace engine::gl {
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                        \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
+// Entry points a 3.3 context may lack; null where the driver has none.
+#define MS_GL_OPTIONAL_FUNCTIONS(X)                                                 \
+  X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)                                  \
+  X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary)                                    \
+  X(PFNGLPROGRAMBINARYPROC, ProgramBinary)
+
 #define MS_GL_DECLARE(type, name) extern type name;
 MS_GL_FUNCTIONS(MS_GL_DECLARE)
+MS_GL_OPTIONAL_FUNCTIONS(MS_GL_DECLARE)
 #undef MS_GL_DECLARE
 
 using ProcLoader = void* (*)(const char* name);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/render/program_cache.h"
+
 namespace engine {
 
 namespace {
@@ -36,6 +38,8 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const ProgramCache* cache = ProgramCache::current();
+  if (cache && (id_ = cache->load(vertexSource, fragmentSource))) return true;
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
   if (!vs) return false;
   const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
@@ -46,12 +50,16 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std:
   id_ = gl::CreateProgram();
   gl::AttachShader(id_, vs);
   gl::AttachShader(id_, fs);
+  if (cache && cache->enabled()) gl::ProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   gl::LinkProgram(id_);
   gl::DeleteShader(vs);
   gl::DeleteShader(fs);
   GLint ok = 0;
   gl::GetProgramiv(id_, GL_LINK_STATUS, &ok);
-  if (ok) return true;
+  if (ok) {
+    if (cache) cache->store(id_, vertexSource, fragmentSource);
+    return true;
+  }
   error = "link: " + infoLog(id_, gl::GetProgramiv, gl::GetProgramInfoLog);
   gl::DeleteProgram(id_);
   id_ = 0;
