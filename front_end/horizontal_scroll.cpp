@@ -1,5 +1,6 @@
 #include "front_end/horizontal_scroll.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -12,7 +13,18 @@ MS_REGISTER(HorizontalScroll, 0);
 
 void HorizontalScroll::update() {
   if (engine::Scrollbar* bar = scrollbar.get(); bar && bar->canInteract()) follow(*bar);
-  if (scrollbar && content) content->anchoredPosition.x = -scrollbar->value * distance;
+  if (scrollbar && content) content->anchoredPosition.x = -scrollbar->value * travel();
+}
+
+float HorizontalScroll::travel() const {
+  if (distance > 0 || !content) return distance;
+  const engine::PointerRouter& router = engine().service<engine::PointerRouter>();
+  const auto own = engine::screenRect(*gameObject(), router.screenWidth(), router.screenHeight());
+  const auto strip = engine::screenRect(*content->gameObject(), router.screenWidth(), router.screenHeight());
+  const engine::Canvas* canvas = gameObject()->getComponentInParent<engine::Canvas>();
+  const float scale = canvas ? canvas->scaleFor(router.screenWidth(), router.screenHeight()) : 1;
+  if (!own || !strip || scale <= 0) return 0;
+  return std::max(0.0f, (strip->width - own->width) / scale);
 }
 
 void HorizontalScroll::follow(engine::Scrollbar& bar) {
@@ -33,7 +45,8 @@ void HorizontalScroll::follow(engine::Scrollbar& bar) {
     swiping_ = false;
     grabbedValue_ = bar.value;
   }
-  if (!tracking_ || distance <= 0) return;
+  const float along = travel();
+  if (!tracking_ || along <= 0) return;
   const float moved = in.pointerPosition().x - router.pressPosition().x;
   if (!swiping_ && std::fabs(moved) > swipeThreshold) {
     swiping_ = true;
@@ -43,5 +56,5 @@ void HorizontalScroll::follow(engine::Scrollbar& bar) {
   const engine::Canvas* canvas = gameObject()->getComponentInParent<engine::Canvas>();
   const float scale = canvas ? canvas->scaleFor(router.screenWidth(), router.screenHeight()) : 1;
   // The content follows the finger: dragging left shows what lies to the right.
-  bar.setValue(engine::clamp01(grabbedValue_ - moved / (distance * scale)));
+  bar.setValue(engine::clamp01(grabbedValue_ - moved / (along * scale)));
 }

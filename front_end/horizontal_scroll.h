@@ -6,7 +6,9 @@
 #include "platform/ui/scrollbar.h"
 
 // Slides a wide strip of content sideways with a scroll bar: value 0 shows its
-// left end, 1 has moved it left by `distance` canvas units. The mouse wheel and a
+// left end, 1 has moved it left by `distance` canvas units or, with no distance
+// set, until its right end meets the list's, which on a canvas that follows the
+// screen's height is a different way at every aspect. The mouse wheel and a
 // swipe across the list move it too; a swipe that begins on one of the list's
 // buttons takes the press over, so lifting the finger does not click the button.
 class HorizontalScroll : public engine::Component {
@@ -29,6 +31,7 @@ class HorizontalScroll : public engine::Component {
 
  private:
   void follow(engine::Scrollbar& bar);
+  float travel() const;  // canvas units from value 0 to 1
 
   bool tracking_ = false;  // the press in progress began over the list
   bool swiping_ = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/ui_tree.h"
 
 using front_end_test::kFrame;
 
@@ -45,6 +46,32 @@ TEST(HorizontalScrollTest, TheContentFollowsTheScrollBar) {
     bar->setValue(value);
     run.step(kFrame);
     EXPECT_FLOAT_EQ(content->anchoredPosition.x, -value * 5760);
+  }
+}
+
+TEST(HorizontalScrollTest, WithNoDistanceTheEndOfTheContentMeetsTheEndOfTheListAtEveryAspect) {
+  engine::Engine run;
+  engine::GameObject* canvas = run.createObject("Canvas");
+  auto* c = canvas->addComponent<engine::Canvas>();
+  c->matchWidthOrHeight = 1;
+  engine::GameObject* list = canvas->createChild("List");
+  auto* rect = list->addComponent<engine::RectLayout>();
+  rect->anchorMin = {0, 0.5f};
+  rect->anchorMax = {1, 0.5f};
+  auto* bar = canvas->createChild("Bar")->addComponent<engine::Scrollbar>();
+  auto* content = list->createChild("Content")->addComponent<engine::RectLayout>();
+  content->anchorMin = content->anchorMax = content->pivot = {0, 0.5f};
+  content->sizeDelta = {7680, 250};
+  auto* scroll = list->addComponent<HorizontalScroll>();
+  scroll->scrollbar = bar;
+  scroll->content = content;
+  bar->setValue(1);
+  // 1920, 1440 and 2520 canvas units wide.
+  for (auto [w, h] : {std::pair{1920.0f, 1080.0f}, {1024.0f, 768.0f}, {2520.0f, 1080.0f}}) {
+    run.service<engine::PointerRouter>().setScreenSize(w, h);
+    run.step(kFrame);
+    const auto listRect = engine::screenRect(*list, w, h), stripRect = engine::screenRect(*content->gameObject(), w, h);
+    EXPECT_NEAR(stripRect->x + stripRect->width, listRect->x + listRect->width, 0.01) << w << "x" << h;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/qa/inspect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui_tree.h"
 #include "platform/ui/scrollbar.h"
@@ -34,6 +35,9 @@ namespace engine::qa {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The screens a layout is checked on: 4:3, 16:9 and 21:9.
+constexpr std::pair<float, float> kLayoutScreens[] = {{1024, 768}, {1920, 1080}, {2520, 1080}};
 
 std::string number(double v) {
   char buf[32];
@@ -650,6 +654,21 @@ class ScriptRun {
       case ExpectKind::Sprite:
         if (auto* i = need<Image>(e, r, "Image")) return compared(i->sprite ? Value(i->sprite->name) : Value(), e);
         return r;
+      case ExpectKind::Layout: {
+        std::vector<const GameObject*> sliding;
+        for (const Path& p : e.sliding) {
+          Target t;
+          std::string why;
+          if (!resolve(*engine_, p, t, why)) return {false, why};
+          sliding.push_back(t.object);
+        }
+        std::string faults;
+        for (const auto& [w, h] : kLayoutScreens)
+          for (const std::string& f : layoutFaults(*engine_, w, h, sliding))
+            faults += (faults.empty() ? "" : "; ") + std::to_string(static_cast<int>(w)) + "x" +
+                      std::to_string(static_cast<int>(h)) + ": " + f;
+        return {faults.empty(), faults.empty() ? "clean" : faults};
+      }
       case ExpectKind::Enabled: {
         Target t;
         std::string why;

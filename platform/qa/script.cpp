@@ -448,6 +448,12 @@ class Parser {
       return fail(c.word + " sound: expected playing, paused or stopped, got \"" + e.name + "\"");
     return true;
   }
+  bool expectLayout(Command& c, const std::vector<Token>& a) {
+    if (a.empty() || a[0].text != "clean") return fail(c.word + " layout: usage: " + findExpectation("layout")->usage);
+    for (size_t i = 1; i < a.size(); ++i)
+      if (!path(a[i], c.expect.sliding.emplace_back())) return false;
+    return true;
+  }
   bool expectAds(Command& c, const std::vector<Token>& a) {
     Expectation& e = c.expect;
     bool shown = a.size() == 4 && a[1].text == "shown" && compareOpFromText(a[2].text) &&
@@ -581,6 +587,7 @@ const std::vector<Parser::ExpectationRow>& Parser::expectations() {
       {"value", "value PATH OP V", K::Value, 3, true, &Parser::expectNumber},
       {"fill", "fill PATH OP V", K::Fill, 3, true, &Parser::expectNumber},
       {"sprite", "sprite PATH OP \"NAME\"", K::Sprite, 3, true, &Parser::expectText},
+      {"layout", "layout clean [LIST...]", K::Layout, -1, true, &Parser::expectLayout},
   };
   return rows;
 }

@@ -74,7 +74,7 @@ Literal parseLiteral(const Token& token);
 
 enum class ExpectKind {
   Scene, Active, Exists, Interactable, Pref, NoPref, Text, Field, TimeScale, Log, NoLog, LogCount,
-  Sound, Listener, Vibrations, Opened, Ads, Toggle, Value, Fill, Sprite, Enabled, Touchable
+  Sound, Listener, Vibrations, Opened, Ads, Toggle, Value, Fill, Sprite, Enabled, Touchable, Layout
 };
 
 struct Expectation {
@@ -87,6 +87,7 @@ struct Expectation {
   CompareOp op = CompareOp::Eq;
   Literal value;
   bool flag = true;  // true|false, on|off
+  std::vector<Path> sliding;  // layout: lists whose tiles may pass the screen's edges
 };
 
 enum class CommandKind {
