@@ -2,6 +2,7 @@
 
 #include "front_end/first_run_prefs.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 
 using engine::Prefs;
@@ -18,8 +19,16 @@ void DemoController::start() {
 
 engine::Sequence DemoController::WaitForBtn() {
   co_await engine::wait(3);
-  if (TapBtn) TapBtn->setActive(true);
+  if (TapBtn && !Riding()) TapBtn->setActive(true);
 }
+
+// The prompt asks for the throttle: it does not come up over a ride already
+// under way and goes as soon as the player rides.
+void DemoController::update() {
+  if (TapBtn && TapBtn->activeSelf() && Riding()) TapBtn->setActive(false);
+}
+
+bool DemoController::Riding() const { return engine().service<engine::Input>().throttle() > 0; }
 
 void DemoController::HereYouGoCall() { startSequence(HereYouGoWait()); }
 

@@ -5,8 +5,8 @@
 #include "platform/core/reflect.h"
 #include "platform/core/sequence.h"
 
-// The guided first ride: its controls, the tap prompt a moment later, and the
-// demo-complete dialog once the player reaches the goal.
+// The guided first ride: its controls, the tap prompt a moment later (until the
+// player rides), and the demo-complete dialog once the player reaches the goal.
 class DemoController : public engine::Component {
  public:
   engine::Handle<engine::GameObject> Hud;
@@ -22,6 +22,7 @@ class DemoController : public engine::Component {
   void RetryBtn();
 
   void start() override;
+  void update() override;
 
   static void reflect(engine::TypeBuilder<DemoController>& r) {
     r.field("Hud", &DemoController::Hud)
@@ -38,4 +39,5 @@ class DemoController : public engine::Component {
   engine::Sequence WaitForBtn();
   engine::Sequence HereYouGoWait();
   void Reload(int demo);
+  bool Riding() const;
 };

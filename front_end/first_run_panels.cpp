@@ -1,5 +1,6 @@
 #include "front_end/first_run_panels.h"
 
+#include "front_end/experience.h"
 #include "front_end/main_menu_controller.h"
 #include "platform/ads_sdk/ads_consent.h"
 
@@ -15,6 +16,12 @@ bool PrivacyQuestionOpen(const engine::Engine& game) {
   if (AdsConsentOpen(game)) return true;
   const auto& menu = MainMenuController::instance;
   return menu && menu->PrivacyPanel && menu->PrivacyPanel->activeInHierarchy();
+}
+
+Experience* OpenConsentPanel(const engine::Engine& game) {
+  for (Experience* consent : game.findObjectsOfType<Experience>())
+    if (consent->panel && consent->panel->activeInHierarchy()) return consent;
+  return nullptr;
 }
 
 }  // namespace FirstRunPanels

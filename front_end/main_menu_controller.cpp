@@ -1,6 +1,7 @@
 #include "front_end/main_menu_controller.h"
 
 #include "front_end/dont_destroy.h"
+#include "front_end/experience.h"
 #include "front_end/first_run_panels.h"
 #include "front_end/first_run_prefs.h"
 #include "front_end/settings_prefs.h"
@@ -58,12 +59,14 @@ engine::Sequence MainMenuController::PrivacyAfterAdsConsent() {
 
 void MainMenuController::update() {
   if (!engine().service<engine::Input>().backPressed()) return;
-  // The back key closes what is open on top of the menu before it asks to quit.
+  // The back key closes what is open on top of the menu before it asks to quit;
+  // the ads consent screen waits for its answer.
   SoundsManager* sounds = SoundsManager::instance.get();
   if (sounds && sounds->Settings && sounds->Settings->activeInHierarchy()) sounds->SettingsPanelOk();
   else if (isback) ExitNo();
   else if (PrivacyPanel && PrivacyPanel->activeInHierarchy()) PrivacyToMainBack();
-  else OnExit();
+  else if (Experience* consent = FirstRunPanels::OpenConsentPanel(engine())) consent->Not_Agree();
+  else if (!FirstRunPanels::AdsConsentOpen(engine())) OnExit();
 }
 
 void MainMenuController::OnMainMenu(bool IsActive) {

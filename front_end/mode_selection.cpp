@@ -57,5 +57,6 @@ void ModeSelection::OnBackBtn() {
 void ModeSelection::OnBtnClick() { playSound(SoundsLocation::ButtonSound); }
 
 void ModeSelection::update() {
-  if (engine().service<engine::Input>().getKey(engine::KeyCode::Escape)) OnBackBtn();
+  // Once a press: a key still held from the screen before must not send the player on past this one.
+  if (engine().service<engine::Input>().backPressed()) OnBackBtn();
 }

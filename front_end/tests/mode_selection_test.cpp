@@ -90,7 +90,7 @@ TEST_F(ModeScreen, PlayGoesToTheNextSceneWithThePlaySound) {
   EXPECT_EQ(engine_.activeSceneName(), "Next");
 }
 
-TEST_F(ModeScreen, BackButtonAndHeldBackKeyGoToTheSceneBefore) {
+TEST_F(ModeScreen, BackButtonAndBackKeyGoToTheSceneBeforeOncePerPress) {
   bootThroughMenu();
   screen().OnBackBtn();
   EXPECT_TRUE(sounds().ButtonSound->isPlaying());
@@ -103,6 +103,10 @@ TEST_F(ModeScreen, BackButtonAndHeldBackKeyGoToTheSceneBefore) {
   input.pressKey(engine::KeyCode::Escape);
   engine_.step(front_end_test::kFrame);
   EXPECT_EQ(engine_.activeSceneName(), "Menu");
+  // Still held as the mode screen opens again: it stays.
+  engine_.loadScene("Modes");
+  for (int i = 0; i < 3; ++i) engine_.step(front_end_test::kFrame);
+  EXPECT_EQ(engine_.activeSceneName(), "Modes");
   input.releaseKey(engine::KeyCode::Escape);
 }
 

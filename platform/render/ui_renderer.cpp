@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
@@ -108,11 +109,14 @@ Color stateColor(Color c, const Selectable& s, const UiPointerState& p) {
 }
 
 // Screen pixels per canvas unit for this element: the canvas's scale times the
-// transform scales on the way down to it.
+// transform scales on the way down to it (from an element laid over the whole
+// canvas, which leaves the ones above it behind).
 float elementScale(const UiElement& e, float w, float h) {
   float s = e.canvas->scaleFor(w, h);
-  for (const GameObject* o = e.graphic->gameObject(); o && o != e.canvas->gameObject(); o = o->parent())
+  for (const GameObject* o = e.graphic->gameObject(); o && o != e.canvas->gameObject(); o = o->parent()) {
     s *= std::fabs(o->transform().localScale().y);
+    if (const auto* layout = o->getComponent<RectLayout>(); layout && layout->fillCanvas) break;
+  }
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/on_screen_control.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
@@ -125,8 +126,10 @@ std::vector<std::string> layoutFaults(Engine& engine, float width, float height,
     if (const auto* t = dynamic_cast<const Text*>(e.graphic)) {
       // Pixels per canvas unit: the canvas's scale and the transform scales down to the label.
       float scale = e.canvas->scaleFor(width, height);
-      for (const GameObject* o = t->gameObject(); o && o != e.canvas->gameObject(); o = o->parent())
+      for (const GameObject* o = t->gameObject(); o && o != e.canvas->gameObject(); o = o->parent()) {
         scale *= std::fabs(o->transform().localScale().y);
+        if (const auto* layout = o->getComponent<RectLayout>(); layout && layout->fillCanvas) break;
+      }
       if (auto box = letters(*t, e.rect, scale)) return Shape{i, *box, true};
       return std::nullopt;
     }

@@ -17,6 +17,10 @@ class RectLayout : public Component {
   Float2 pivot{0.5f, 0.5f};
   Float2 anchoredPosition{0, 0};
   Float2 sizeDelta{100, 100};
+  // Laid out over the whole canvas at its own scale, whatever the rectangles and
+  // scales above it: a dialog's backdrop covers the screen from the first frame
+  // the dialog grows in. Canvas groups above still apply.
+  bool fillCanvas = false;
 
   // The element's rectangle inside a parent rectangle, in the parent's units.
   ScreenRect rectIn(const ScreenRect& parent) const;
@@ -31,7 +35,8 @@ class RectLayout : public Component {
         .field("anchorMax", &RectLayout::anchorMax)
         .field("pivot", &RectLayout::pivot)
         .field("anchoredPosition", &RectLayout::anchoredPosition)
-        .field("sizeDelta", &RectLayout::sizeDelta);
+        .field("sizeDelta", &RectLayout::sizeDelta)
+        .field("fillCanvas", &RectLayout::fillCanvas);
   }
 };
 

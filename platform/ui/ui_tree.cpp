@@ -43,9 +43,16 @@ void applyGroups(const GameObject& go, Frame& f) {
   }
 }
 
-Frame childFrame(const Frame& parent, const GameObject& child) {
-  Frame f = parent;
+Frame childFrame(const Frame& parent, const GameObject& child, const Frame& canvas) {
   const auto* layout = child.getComponent<RectLayout>();
+  if (layout && layout->fillCanvas) {
+    Frame f = canvas;
+    f.alpha = parent.alpha;
+    f.blocksRaycasts = parent.blocksRaycasts;
+    applyGroups(child, f);
+    return f;
+  }
+  Frame f = parent;
   f.local = layout ? layout->rectIn(parent.local) : parent.local;
   const Float2 pivot = layout ? layout->pivot : Float2{0.5f, 0.5f};
   const float px = f.local.x + f.local.width * pivot.x;
@@ -94,12 +101,12 @@ bool canvasesEnabled(const GameObject& go) {
   return true;
 }
 
-void visit(GameObject& go, const Frame& f, Canvas* top, std::vector<UiElement>& out) {
+void visit(GameObject& go, const Frame& f, const Frame& canvas, Canvas* top, std::vector<UiElement>& out) {
   for (Graphic* g : go.getComponents<Graphic>())
     if (g->enabled()) out.push_back({g, top, toScreen(f), f.alpha, f.blocksRaycasts});
   for (auto& ch : go.children()) {
     if (!ch->activeInHierarchy() || !canvasesEnabled(*ch)) continue;
-    visit(*ch, childFrame(f, *ch), top, out);
+    visit(*ch, childFrame(f, *ch, canvas), canvas, top, out);
   }
 }
 
@@ -113,9 +120,10 @@ std::vector<UiElement> uiDrawList(Engine& engine, float screenWidth, float scree
   std::vector<UiElement> out;
   for (Canvas* c : canvases) {
     if (!canvasesEnabled(*c->gameObject())) continue;
-    Frame f = canvasFrame(*c, screenWidth, screenHeight);
+    const Frame canvas = canvasFrame(*c, screenWidth, screenHeight);
+    Frame f = canvas;
     applyGroups(*c->gameObject(), f);
-    visit(*c->gameObject(), f, c, out);
+    visit(*c->gameObject(), f, canvas, c, out);
   }
   return out;
 }
@@ -125,8 +133,9 @@ std::optional<ScreenRect> screenRect(const GameObject& go, float screenWidth, fl
   if (!top) return std::nullopt;
   std::vector<const GameObject*> chain;
   for (const GameObject* o = &go; o != top->gameObject(); o = o->parent()) chain.push_back(o);
-  Frame f = canvasFrame(*top, screenWidth, screenHeight);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = childFrame(f, **it);
+  const Frame canvas = canvasFrame(*top, screenWidth, screenHeight);
+  Frame f = canvas;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = childFrame(f, **it, canvas);
   return toScreen(f);
 }
 

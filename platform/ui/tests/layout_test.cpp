@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/tests/ui_fixture.h"
 #include "platform/ui/ui_tree.h"
 
@@ -80,6 +81,31 @@ TEST_F(Layout, HalfwayMatchIsTheGeometricMiddleAndConstantSizeIgnoresTheScreen) 
   canvas->uiScaleMode = CanvasScaleMode::ConstantPixelSize;
   canvas->scaleFactor = 2;
   expectRect(screenRect(*corner, 1280, 720), {1280 - 440, 720 - 240, 400, 200}, "corner at 2 px per unit");
+}
+
+TEST_F(Layout, AnElementThatFillsTheCanvasCoversTheScreenWhileItsDialogGrowsIn) {
+  GameObject* dialog = makeBox(canvasObj, "Dialog", {0.5f, 0.5f}, {300, 100}, {400, 300}, false);
+  GameObject* backdrop = makeBox(dialog, "Backdrop", {0, 0}, {0, 0}, {0, 0});
+  backdrop->getComponent<RectLayout>()->fillCanvas = true;
+  GameObject* ok = makeBox(dialog, "Ok", {0.5f, 0.5f}, {0, 0}, {100, 50});
+  auto& pointer = engine.service<PointerRouter>();
+  for (float grown : {0.0f, 0.5f, 1.0f}) {
+    dialog->transform().setLocalScale({grown, grown, 1});
+    for (auto [w, h] : {std::pair{1920.0f, 1080.0f}, {1024.0f, 768.0f}})
+      expectRect(screenRect(*backdrop, w, h), {0, 0, w, h}, "backdrop at " + std::to_string(grown));
+    pointer.setScreenSize(1920, 1080);
+    const auto corner = pointer.raycast(5, 5);
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_EQ(corner->graphic->gameObject(), backdrop);
+  }
+  // The dialog's own children still grow with it, and a fading group above reaches the backdrop.
+  expectRect(screenRect(*ok, 1920, 1080), {960 + 300 - 50, 540 + 100 - 25, 100, 50}, "ok");
+  dialog->addComponent<CanvasGroup>()->alpha = 0.5f;
+  for (const UiElement& e : uiDrawList(engine, 1920, 1080)) {
+    if (e.graphic->gameObject() == backdrop) {
+      EXPECT_FLOAT_EQ(e.alpha, 0.5f);
+    }
+  }
 }
 
 TEST_F(Layout, ObjectsOutsideACanvasHaveNoRectangle) {
