@@ -103,6 +103,13 @@ bool Entry::dynamic() const { return kind == EntryKind::Body && !kinematic; }
 
 // ---------------------------------------------------------------- set-up
 
+btDefaultCollisionConstructionInfo World::poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 World::World(Engine& engine) : engine_(engine) {
   world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->setGravity(bt(gravity_));
@@ -209,6 +216,9 @@ void World::addJoint(Joint& j) {
   auto r = std::make_unique<JointRecord>();
   r->joint = &j;
   r->handle = Handle<Component>(&j);
+  r->kind = dynamic_cast<HingeJoint*>(&j)  ? JointRecord::Kind::Hinge
+            : dynamic_cast<ConeJoint*>(&j) ? JointRecord::Kind::Cone
+                                           : JointRecord::Kind::Other;
   j.record_ = r.get();
   joints_.push_back(std::move(r));
 }
@@ -839,9 +849,15 @@ void World::detachJoints(const Entry& e) {
 
 namespace {
 
-std::vector<float> limitsOf(const Joint& j) {
-  if (auto* h = dynamic_cast<const HingeJoint*>(&j)) return {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle};
-  if (auto* c = dynamic_cast<const ConeJoint*>(&j)) return {c->swingLimit, c->twistLimit};
+std::array<float, 3> limitsOf(const JointRecord& r) {
+  if (r.kind == JointRecord::Kind::Hinge) {
+    const auto& h = static_cast<const HingeJoint&>(*r.joint);
+    return {h.useLimits ? 1.0f : 0.0f, h.minAngle, h.maxAngle};
+  }
+  if (r.kind == JointRecord::Kind::Cone) {
+    const auto& c = static_cast<const ConeJoint&>(*r.joint);
+    return {c.swingLimit, c.twistLimit, 0};
+  }
   return {};
 }
 
@@ -851,12 +867,16 @@ void World::syncJoints() {
   for (auto& rp : joints_) {
     JointRecord& r = *rp;
     Joint& j = *r.joint;
-    Rigidbody* own = j.gameObject()->getComponent<Rigidbody>();
+    Rigidbody* own = r.own.get();
+    if (!own) {
+      own = j.gameObject()->getComponent<Rigidbody>();
+      r.own = Handle<Rigidbody>(own);
+    }
     Entry* a = own ? own->entry_ : nullptr;
     Rigidbody* connected = j.connectedBody.get();
     Entry* b = connected ? connected->entry_ : nullptr;
     bool can = a && a->inWorld && (!connected || (b && b->inWorld)) && a != b;
-    std::vector<float> limits = limitsOf(j);
+    const std::array<float, 3> limits = limitsOf(r);
     bool same = r.constraint && r.a == a && r.b == b && r.generationA == (a ? a->generation : 0) &&
                 r.generationB == (b ? b->generation : 0) && r.connected == connected && r.anchor == j.anchor &&
                 r.axis == j.axis && r.enableCollision == j.enableCollision && r.limits == limits;
@@ -885,7 +905,7 @@ void World::buildJoint(JointRecord& r) {
   Vec3 helper = std::fabs(u.y) < 0.9f ? Vec3::up() : Vec3::right();
   Vec3 p = cross(helper, u).normalized();
   Vec3 q = cross(u, p);
-  const bool hinge = dynamic_cast<HingeJoint*>(&j) != nullptr;
+  const bool hinge = r.kind == JointRecord::Kind::Hinge;
   // Bullet turns hinges about the frame's z axis and twists cone joints about x.
   Vec3 c0 = hinge ? p : u, c1 = hinge ? q : p, c2 = hinge ? u : q;
   btMatrix3x3 basis(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);

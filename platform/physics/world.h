@@ -3,6 +3,7 @@
 // include this; nothing outside sees a Bullet type.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,7 +96,12 @@ struct JointRecord {
   Rigidbody* connected = nullptr;
   Vec3 anchor, axis;
   bool enableCollision = false;
-  std::vector<float> limits;
+  std::array<float, 3> limits{};
+  // The rigid body on the joint's object as last found. Components are only ever
+  // added after it, so while it lives it is still the first one there.
+  Handle<Rigidbody> own;
+  // A component's type never changes: found once, not at every sync.
+  enum class Kind { Hinge, Cone, Other } kind = Kind::Other;
 };
 
 struct Side {
@@ -177,8 +183,12 @@ class World {
   btTransform shapeFrame(const Collider& c) const;
   btTransform bodyFrame(const Rigidbody& rb) const;
 
+  // Bullet's pools start at 4096 contacts and pair algorithms, about 4 MB touched
+  // up front; a level keeps a few hundred, and past the pools Bullet allocates.
+  static btDefaultCollisionConstructionInfo poolSizes();
+
   Engine& engine_;
-  btDefaultCollisionConfiguration config_;
+  btDefaultCollisionConfiguration config_{poolSizes()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

@@ -64,6 +64,30 @@ TEST(Joints, AJointWaitsForBothBodiesAndFollowsThemOffAndOn) {
   EXPECT_EQ(engine.service<Physics>().jointCount(), 2);
 }
 
+TEST(Joints, AJointHoldsTheBodyThatReplacesADestroyedOne) {
+  Log::setEcho(false);
+  Engine engine;
+  auto links = chain(engine, 1);
+  GameObject* link = links[0]->gameObject();
+  auto* joint = link->getComponent<HingeJoint>();
+  run(engine, 0.05);
+  ASSERT_TRUE(joint->isBuilt());
+  engine.destroy(links[0]);
+  run(engine, 0.05);
+  EXPECT_FALSE(joint->isBuilt());
+  Rigidbody* fresh = link->addComponent<Rigidbody>();
+  run(engine, 0.05);
+  ASSERT_TRUE(joint->isBuilt());
+  // Hung on the new body, the link swings down about its anchor, which holds.
+  float lowest = 10;
+  for (int step = 0; step < 60; ++step) {
+    engine.step(kFrame);
+    EXPECT_LT(distance(end(fresh, -1), {0, 10, 0}), 0.05f);
+    lowest = std::min(lowest, end(fresh, 1).y);
+  }
+  EXPECT_LT(lowest, 10 - 0.5f);
+}
+
 TEST(Joints, AConeJointLetsItSwingButHoldsTheAnchor) {
   Log::setEcho(false);
   Engine engine;
