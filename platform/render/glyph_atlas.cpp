@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -28,7 +27,16 @@ bool GlyphAtlas::load(const std::string& path, std::string& error) {
     error = "cannot open font " + path;
     return false;
   }
-  file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Far above any font; past it (or with no size at all: a folder) it is no font.
+  constexpr std::streamoff kLargest = 64 << 20;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  file_.assign(size > 0 && size <= kLargest ? static_cast<size_t>(size) : 0, 0);
+  if (file_.empty() || !in.read(reinterpret_cast<char*>(file_.data()), size)) {
+    error = "cannot read font " + path;
+    return false;
+  }
   delete font_;
   font_ = new FontData;
   const int offset = stbtt_GetFontOffsetForIndex(file_.data(), 0);
@@ -44,7 +52,7 @@ bool GlyphAtlas::load(const std::string& path, std::string& error) {
   ascent_ = a * scale_;
   descent_ = d * scale_;
   lineGap_ = g * scale_;
-  pixels_.assign(static_cast<size_t>(kTextureSize) * kTextureSize, 0);
+  pixels_.clear();
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   dirty_ = true;
@@ -70,6 +78,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codepoint) {
     shelfHeight_ = 0;
   }
   if (w + 1 <= kTextureSize && shelfY_ + h + 1 <= kTextureSize) {
+    // Rows are kept down to the one below the glyph, which filtering reads too.
+    pixels_.resize(std::max(pixels_.size(), static_cast<size_t>(shelfY_ + h + 1) * kTextureSize), 0);
     for (int y = 0; y < h; ++y)
       std::memcpy(&pixels_[static_cast<size_t>(shelfY_ + y) * kTextureSize + static_cast<size_t>(shelfX_)],
                   &sdf[static_cast<size_t>(y) * w], static_cast<size_t>(w));
@@ -105,13 +115,17 @@ GLuint GlyphAtlas::texture() {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kTextureSize, kTextureSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   }
-  if (dirty_) {
+  // Only the rows in use are sent: the rest is never sampled, and a software
+  // renderer then never touches its memory.
+  if (dirty_ && !pixels_.empty()) {
     gl::BindTexture(GL_TEXTURE_2D, texture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kTextureSize, kTextureSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
-    dirty_ = false;
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, static_cast<GLsizei>(pixels_.size() / kTextureSize), GL_RED,
+                      GL_UNSIGNED_BYTE, pixels_.data());
   }
+  dirty_ = false;
   return texture_;
 }
 

@@ -115,6 +115,29 @@ TEST_F(UiRender, LongLabelsWrapInsideTheirBoxAndAlign) {
   EXPECT_GT(whitePixels(px, 180, 105, 211, 124), 5) << "in the lower right corner";
 }
 
+TEST_F(UiRender, LettersAskedForLateShowLikeTheFirstOnes) {
+  GameObject* go = box(canvas, "Sign", {960, 540});  // x 80..240, y 45..135
+  auto* t = go->addComponent<Text>();
+  t->fontSize = 200;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = Color::white();
+  t->text = "OO";
+  const int first = whitePixels(frame(), 80, 45, 240, 135);
+  ASSERT_GT(first, 100);
+  // Every printable ASCII and Latin-1 letter fills several rows of the glyph atlas
+  // before the next one is asked for.
+  std::string many;
+  for (uint32_t c = 33; c < 256; ++c)
+    if (c < 127 || c > 160) many += c < 128 ? std::string(1, static_cast<char>(c))
+                                            : std::string{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  t->fontSize = 20;
+  t->text = many;
+  frame();
+  t->fontSize = 200;
+  t->text = "\xCE\xA9\xCE\xA9";  // two capital omegas, as wide as the two Os
+  EXPECT_GT(whitePixels(frame(), 80, 45, 240, 135), first / 2);
+}
+
 TEST_F(UiRender, AnOutlinedLabelHasARimOfItsOutlineColourAroundItsLetters) {
   GameObject* go = box(canvas, "Count", {1200, 900});  // x 60..260, y 15..165
   auto* t = go->addComponent<Text>();
