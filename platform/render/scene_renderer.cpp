@@ -54,9 +54,10 @@ const char* kFogFactor = R"(
 float fogFactor(float depth) { return (1.0 - exp2(-uFogShape.x * max(depth - uFogShape.y, 0.0))) * uFogShape.z; }
 )";
 
-// POINT_LIGHTS is defined ahead of this source: a loop of a fixed count, which
-// the compiler unrolls (and drops at 0), costs a software rasteriser far less
-// per fragment than one bounded by a uniform.
+// LIT, WET and POINT_LIGHTS are defined ahead of this source, one program for
+// each mix in use: a software rasteriser runs both sides of a branch on a
+// uniform for every fragment, and a loop bounded by a uniform costs it far more
+// than one of a fixed count, which the compiler unrolls (and drops at 0).
 const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -65,7 +66,6 @@ in float vDepth;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
 uniform int uOpaque;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;
@@ -88,7 +88,8 @@ float cellNoise(uvec2 q) {
 void main() {
   vec4 base = uColor * texture(uMainTex, vUv);
   vec3 c = base.rgb;
-  if (uLit != 0) {
+#if LIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
@@ -103,7 +104,8 @@ void main() {
     // (Schlick's fresnel for water; the sky three times as bright as a lit
     // surface), with a glint of the sun. Puddles, where a coarse noise over the
     // ground peaks, are a clear mirror; the rest is damp.
-    if (uWetness > 0.0) {
+#if WET
+    {
       vec2 p = vWorld.xz * 0.3;
       uvec2 q = uvec2(ivec2(floor(p)) + 32768);
       vec2 t = fract(p);
@@ -118,7 +120,9 @@ void main() {
       float glint = pow(max(dot(r, -uLightDir), 0.0), 64.0);
       c = c * (1.0 - 0.5 * wet) + wet * (3.0 * f * sky + glint * uLightColor);
     }
+#endif
   }
+#endif
   c += uEmission;
   fragColor = vec4(mix(c, uFogColor, fogFactor(vDepth)), uOpaque != 0 ? 1.0 : base.a);
 }
@@ -255,7 +259,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!litProgram(0, error) || !billboard_.build(kBillboardVs, fragmentSource("", kBillboardFs).c_str(), error) ||
+  if (!litProgram({}, error) || !billboard_.build(kBillboardVs, fragmentSource("", kBillboardFs).c_str(), error) ||
       !sky_.build(kSkyVs, kSkyFs, error) || !copy_.build(kFullScreenVs, kCopyFs, error))
     return false;
   gl::GenVertexArrays(1, &emptyVao_);
@@ -397,29 +401,55 @@ void SceneRenderer::drawSky(const View& view) {
   gl::DepthMask(GL_TRUE);
 }
 
-GlProgram* SceneRenderer::litProgram(size_t pointLights, std::string& error) {
-  std::unique_ptr<GlProgram>& p = litVariants_[std::min<size_t>(pointLights, kMaxPointLights)];
-  if (!p) {
-    auto built = std::make_unique<GlProgram>();
-    const std::string fs = fragmentSource("#define POINT_LIGHTS " + std::to_string(pointLights) + "\n", kLitFs);
-    if (!built->build(kLitVs, fs.c_str(), error)) return nullptr;
-    p = std::move(built);
-  }
-  return p.get();
+SceneRenderer::LitVariant& SceneRenderer::variant(const LitKey& key) {
+  return litVariants_[(std::min(key.pointLights, kMaxPointLights) * 2 + (key.lit ? 1 : 0)) * 2 + (key.wet ? 1 : 0)];
 }
 
-void SceneRenderer::setLights(const Lights& l) {
-  gl::Uniform3f(lit_->uniform("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-  gl::Uniform3f(lit_->uniform("uLightDir"), l.direction.x, l.direction.y, l.direction.z);
-  gl::Uniform3f(lit_->uniform("uLightColor"), l.directional.r, l.directional.g, l.directional.b);
+GlProgram* SceneRenderer::litProgram(const LitKey& key, std::string& error) {
+  LitVariant& v = variant(key);
+  if (!v.program) {
+    auto built = std::make_unique<GlProgram>();
+    const std::string defines = "#define POINT_LIGHTS " + std::to_string(key.pointLights) + "\n#define LIT " +
+                                (key.lit ? "1" : "0") + "\n#define WET " + (key.wet ? "1" : "0") + "\n";
+    if (!built->build(kLitVs, fragmentSource(defines, kLitFs).c_str(), error)) return nullptr;
+    v.program = std::move(built);
+  }
+  return v.program.get();
+}
+
+GlProgram& SceneRenderer::useLit(const LitKey& key, const View& view) {
+  std::string error;
+  LitKey k = key;
+  GlProgram* p = litProgram(k, error);
+  if (!p) {
+    // The plain variant was built at start-up: this is a driver out of resources.
+    if (!litFailed_) Log::error("Scene: cannot build the lit shader: " + error);
+    litFailed_ = true;
+    k = {};
+    p = litProgram(k, error);
+  }
+  LitVariant& v = variant(k);
+  if (v.frame == frame_) {
+    p->use();
+    return *p;
+  }
+  v.frame = frame_;
+  setFrameUniforms(*p, view);
+  gl::Uniform3f(p->uniform("uSkyTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
+  gl::Uniform3f(p->uniform("uSkyBottom"), view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
+  const Lights& l = view.lights;
+  gl::Uniform3f(p->uniform("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+  gl::Uniform3f(p->uniform("uLightDir"), l.direction.x, l.direction.y, l.direction.z);
+  gl::Uniform3f(p->uniform("uLightColor"), l.directional.r, l.directional.g, l.directional.b);
   const int n = static_cast<int>(l.pointColors.size());
   for (int i = 0; i < n; ++i) {
     const std::string idx = "[" + std::to_string(i) + "]";
-    const auto& [p, range] = l.pointPositions[static_cast<size_t>(i)];
-    gl::Uniform4f(lit_->uniform(("uPointPos" + idx).c_str()), p.x, p.y, p.z, range);
+    const auto& [pos, range] = l.pointPositions[static_cast<size_t>(i)];
+    gl::Uniform4f(p->uniform(("uPointPos" + idx).c_str()), pos.x, pos.y, pos.z, range);
     const Color& c = l.pointColors[static_cast<size_t>(i)];
-    gl::Uniform3f(lit_->uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
+    gl::Uniform3f(p->uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
   }
+  return *p;
 }
 
 void SceneRenderer::drawScene(Engine& engine, const View& view) {
@@ -427,19 +457,7 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
   collectMeshes<MeshRenderer>(engine, meshes);
   collectMeshes<SkinnedMeshRenderer>(engine, meshes);
 
-  std::string error;
-  lit_ = litProgram(view.lights.pointColors.size(), error);
-  if (!lit_) {
-    // The same source built at start-up: this is a driver out of resources.
-    if (!litFailed_) Log::error("Scene: cannot build the lit shader: " + error);
-    litFailed_ = true;
-    lit_ = litProgram(0, error);
-  }
-  setFrameUniforms(*lit_, view);
-  gl::Uniform3f(lit_->uniform("uSkyTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
-  gl::Uniform3f(lit_->uniform("uSkyBottom"), view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
-  setLights(view.lights);
-
+  ++frame_;
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_TRUE);
@@ -464,11 +482,11 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
     const Mat4 model = worldMatrix(renderer->transform());
     std::shared_ptr<Material> material = renderer->sharedMaterial();
     if (material && material->transparent())
-      transparent.push_back({distanceTo(model), [this, mesh, model, material] {
-                               drawMesh(*mesh, model, material.get(), true);
+      transparent.push_back({distanceTo(model), [this, mesh, model, material, &view] {
+                               drawMesh(*mesh, model, material.get(), view, true);
                              }});
     else
-      drawMesh(*mesh, model, material.get(), false);
+      drawMesh(*mesh, model, material.get(), view, false);
   }
 
   for (SpriteRenderer* sr : engine.findObjectsOfType<SpriteRenderer>()) {
@@ -534,25 +552,26 @@ void SceneRenderer::drawScene(Engine& engine, const View& view) {
 }
 
 void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material,
-                             bool transparent) {
-  if (transparent) lit_->use();
+                             const View& view, bool transparent) {
   static const Material kDefault = [] {
     Material m;
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
   const Material& m = material ? *material : kDefault;
-  gl::UniformMatrix4fv(lit_->uniform("uModel"), 1, GL_FALSE, model.data());
+  const bool lit = !unlitShader(m.shader);
+  const float wetness = std::clamp(m.getFloat("_Wetness"), 0.0f, 1.0f);
+  GlProgram& p = useLit({lit ? view.lights.pointColors.size() : 0, lit, lit && wetness > 0}, view);
+  gl::UniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.data());
   const auto nm = model.normalMatrix();
-  gl::UniformMatrix3fv(lit_->uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
-  gl::Uniform4f(lit_->uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
+  gl::UniformMatrix3fv(p.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+  gl::Uniform4f(p.uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
                 m.mainTextureOffset[1]);
-  gl::Uniform4f(lit_->uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  gl::Uniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
   const Color e = m.hasColor("_EmissionColor") ? m.getColor("_EmissionColor") : Color::clear();
-  gl::Uniform3f(lit_->uniform("uEmission"), e.r, e.g, e.b);
-  gl::Uniform1i(lit_->uniform("uLit"), unlitShader(m.shader) ? 0 : 1);
-  gl::Uniform1i(lit_->uniform("uOpaque"), transparent ? 0 : 1);
-  gl::Uniform1f(lit_->uniform("uWetness"), std::clamp(m.getFloat("_Wetness"), 0.0f, 1.0f));
+  gl::Uniform3f(p.uniform("uEmission"), e.r, e.g, e.b);
+  gl::Uniform1i(p.uniform("uOpaque"), transparent ? 0 : 1);
+  gl::Uniform1f(p.uniform("uWetness"), wetness);
   gl::ActiveTexture(GL_TEXTURE0);
   const GLuint tex = m.mainTexture ? cache_.texture(m.mainTexture) : 0;
   gl::BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.texture(white_));

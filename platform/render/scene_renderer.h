@@ -61,20 +61,34 @@ class SceneRenderer {
 
   void drawSky(const View& view);
   void drawScene(Engine& engine, const View& view);
-  void drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material, bool transparent);
+  void drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, const Material* material, const View& view,
+                bool transparent);
   void drawBillboards(const std::vector<BillboardVertex>& quads, GLuint texture, const View& view);
   static Fog fogOf(const Camera& camera, const RenderSettings& settings);
   // The view's uniforms that every surface of a program shares.
   static void setFrameUniforms(GlProgram& program, const View& view);
-  void setLights(const Lights& lights);
-  // The lit program for this many point lights (at most kMaxPointLights), built on
-  // first use; null with the reason if it cannot be.
-  GlProgram* litProgram(size_t pointLights, std::string& error);
+  // Which lit program a surface needs: its lighting (point lights counted only
+  // when lit) and whether it is wet.
+  struct LitKey {
+    size_t pointLights = 0;
+    bool lit = true;
+    bool wet = false;
+  };
+  // Built on first use; null with the reason if it cannot be.
+  GlProgram* litProgram(const LitKey& key, std::string& error);
+  // In use, with this frame's view and lights set on it; the plain variant if the
+  // one asked for cannot be built.
+  GlProgram& useLit(const LitKey& key, const View& view);
 
   GpuCache& cache_;
   static constexpr size_t kMaxPointLights = 8;
-  std::array<std::unique_ptr<GlProgram>, kMaxPointLights + 1> litVariants_;
-  GlProgram* lit_ = nullptr;  // this frame's variant
+  struct LitVariant {
+    std::unique_ptr<GlProgram> program;
+    uint64_t frame = 0;  // the last frame its view uniforms were set for
+  };
+  LitVariant& variant(const LitKey& key);
+  std::array<LitVariant, (kMaxPointLights + 1) * 4> litVariants_;
+  uint64_t frame_ = 0;
   bool litFailed_ = false;
   GlProgram billboard_, sky_, copy_;
   GLuint emptyVao_ = 0;

@@ -170,6 +170,29 @@ TEST_F(SceneRender, DepthFogFadesDistantSurfacesOnlyWithADepthTexture) {
   EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb({0.9f, 0.2f, 0.1f, 1}), 3));
 }
 
+// Lit, unlit and wet surfaces are drawn by programs of their own, each given the
+// frame's view and fog when it is first used in a frame.
+TEST_F(SceneRender, SurfacesOfEveryKindShareTheFramesViewAndFog) {
+  addMesh("Lit", Mesh::box({1.5f, 1.5f, 1.5f}), {0.9f, 0.2f, 0.1f, 1}, {-2.5f, 0, 0});
+  MeshRenderer* unlit = addMesh("Unlit", Mesh::box({1.5f, 1.5f, 1.5f}), {0.1f, 0.2f, 0.9f, 1});
+  unlit->material(0)->shader = "Unlit/Color";
+  MeshRenderer* wet = addMesh("Wet", Mesh::box({1.5f, 1.5f, 1.5f}), {0.2f, 0.9f, 0.1f, 1}, {2.5f, 0, 0});
+  wet->material(0)->setFloat("_Wetness", 1);
+  auto fog = std::make_shared<Material>();
+  fog->shader = "Hidden/DepthFog";
+  fog->setColor("_FogColor", Color::white());
+  fog->setFloat("_FogDensity", 5);
+  camera->depthTexture = true;
+  camera->gameObject()->addComponent<ImageEffect>()->material = fog;
+  const int step = 49;  // 2.5 units at the boxes' distance
+  auto px = frame();
+  for (int x : {kW / 2 - step, kW / 2, kW / 2 + step}) EXPECT_TRUE(near(at(px, x, kH / 2), {255, 255, 255}, 3)) << x;
+  camera->transform().setPosition({2.5f, 0, -5});
+  px = frame();
+  for (int x : {kW / 2 - step, kW / 2}) EXPECT_TRUE(near(at(px, x, kH / 2), {255, 255, 255}, 3)) << x;
+  EXPECT_TRUE(near(at(px, kW / 2 + step, kH / 2), rgb(kSky), 2)) << "nothing is drawn where the view has moved on";
+}
+
 // The scene drawn at half the frame's resolution still fills the whole frame, fogged.
 TEST_F(SceneRender, AScaledSceneFillsTheFrameWithItsEffectsApplied) {
   FrameRenderer& renderer = *testing::SharedGl::get().renderer;
