@@ -17,13 +17,6 @@ namespace engine {
 
 namespace {
 constexpr int kDefaultFrameRate = 60;
-
-// Mesa's CPU rasterisers and the like: every pixel costs CPU time.
-bool softwareRenderer(const std::string& renderer) {
-  for (const char* name : {"llvmpipe", "softpipe", "Software", "SwiftShader"})
-    if (renderer.find(name) != std::string::npos) return true;
-  return false;
-}
 }  // namespace
 
 bool DesktopFace::open(const Options& options, std::string& error) {
@@ -40,7 +33,6 @@ bool DesktopFace::open(const Options& options, std::string& error) {
   // Our own pacing sets the frame rate; vsync only keeps a real screen from tearing.
   window_.setVsync(options.interactive);
   scale_ = RenderScale(options.sceneScale);
-  scale_.start(softwareRenderer(window_.renderer()));
   renderer_->setSceneScale(scale_.value());
   Log::info("Desktop: " + window_.renderer());
   if (options.interactive) {

@@ -7,14 +7,13 @@ namespace engine {
 RenderScale::RenderScale(float fixed) {
   if (fixed > 0) {
     automatic_ = false;
-    value_ = std::clamp(fixed, 0.1f, 1.0f);
+    fixed_ = std::clamp(fixed, 0.1f, 1.0f);
   }
 }
 
-void RenderScale::start(bool softwareRenderer) {
-  if (automatic_) value_ = softwareRenderer ? kSoftwareStart : 1.0f;
-  sum_ = 0;
-  frames_ = 0;
+const RenderScale::Seen* RenderScale::known(int level) const {
+  const Seen& s = seen_[static_cast<size_t>(level)];
+  return s.mean > 0 && windows_ - s.window <= kMemory ? &s : nullptr;
 }
 
 void RenderScale::frameTook(double seconds, double targetSeconds) {
@@ -24,10 +23,28 @@ void RenderScale::frameTook(double seconds, double targetSeconds) {
   const double mean = sum_ / frames_;
   sum_ = 0;
   frames_ = 0;
-  // Drawing the scene scales with its pixels, so a step changes the frame by
-  // about a quarter: the two bounds leave a gap it cannot jump across.
-  if (mean > targetSeconds * 1.05) value_ = std::max(kMin, value_ - kStep);
-  else if (mean < targetSeconds * 0.6) value_ = std::min(1.0f, value_ + kStep);
+  ++windows_;
+  seen_[static_cast<size_t>(level_)] = {mean, windows_};
+  // The two bounds leave a gap that a step, about a quarter of the scene's
+  // pixels, cannot jump across.
+  if (mean > targetSeconds * 1.05) {
+    for (int l = level_ + 1; l < kLevels; ++l) {
+      const Seen* s = known(l);
+      if (!s || s->mean < mean) {
+        level_ = l;
+        return;
+      }
+    }
+    // Nothing smaller helps: back to the fastest share seen, if it clearly is.
+    for (int l = 0; l < level_; ++l)
+      if (const Seen* s = known(l); s && s->mean < mean * 0.9) {
+        level_ = l;
+        return;
+      }
+  } else if (mean < targetSeconds * 0.6 && level_ > 0) {
+    const Seen* s = known(level_ - 1);
+    if (!s || s->mean <= targetSeconds * 1.05) --level_;
+  }
 }
 
 }  // namespace engine
