@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level_play/game_manager.h"
+#include "level_play/level_cast.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/image_effect.h"
@@ -92,6 +93,9 @@ TrackLayout LevelBuilder::Layout(size_t index) const {
   return index < Levels.size() ? TrackLayout::Build(Levels[index], index, Height, StuntLevels) : TrackLayout{};
 }
 
+LevelBuilder::LevelBuilder() = default;
+LevelBuilder::~LevelBuilder() = default;
+
 void LevelBuilder::awake() { Build(); }
 
 void LevelBuilder::Build() {
@@ -99,6 +103,7 @@ void LevelBuilder::Build() {
   built_ = true;
   box_ = engine::Mesh::box();
   coin_ = engine::Mesh::quad(1, 1);
+  cast_ = std::make_unique<LevelCast>(ScreamClip, WhisperClip);
   std::vector<TrackLayout> layouts;
   for (size_t i = 0; i < Levels.size(); ++i) {
     layouts.push_back(Layout(i));
@@ -233,14 +238,38 @@ void LevelBuilder::BuildBlock(GameObject& parent, const TrackLayout& layout, con
   AddBox(*hazard, HazardMaterial, true);
 }
 
+void LevelBuilder::BuildWall(GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                             const std::string& name) {
+  // Rolled up from the road's edge, on the track layer: a rider who drifts wide rides up it.
+  const float side = piece.Offset >= 0 ? 1.0f : -1.0f;
+  const int n = std::max(1, static_cast<int>(std::ceil((piece.To - piece.From) / TrackLayout::kSegmentLength - 1e-3f)));
+  for (int k = 0; k < n; ++k) {
+    const float a = Lerp(piece.From, piece.To, static_cast<float>(k) / n);
+    const float b = Lerp(piece.From, piece.To, static_cast<float>(k + 1) / n);
+    const float middle = (a + b) / 2;
+    const engine::Quat facing = engine::Quat::euler(0, layout.Heading(middle), 0) *
+                                engine::Quat::angleAxis(-piece.Roll, Vec3::forward());
+    const Vec3 edge = layout.Centre(middle) + engine::Quat::euler(0, layout.Heading(middle), 0) *
+                                                  Vec3{piece.Offset, Lerp(piece.Lift, piece.EndLift, 0.5f), 0};
+    const Vec3 across = facing * Vec3::right() * side;
+    GameObject* seg = parent.createChild(n == 1 ? name : name + "." + std::to_string(k + 1));
+    seg->layer = RayCast::kTrackLayer;
+    seg->transform().setLocalRotation(facing);
+    seg->transform().setLocalPosition(edge + across * (piece.Width / 2) - facing * Vec3::up() * (kTrackThickness / 2));
+    seg->transform().setLocalScale({piece.Width, kTrackThickness, b - a + 2 * kJoint});
+    AddBox(*seg, TrackMaterial, true);
+  }
+}
+
 void LevelBuilder::BuildTrack(GameObject& parent, const TrackLayout& layout) {
   GameObject* track = parent.createChild("Track");
-  size_t roads = 0, kickers = 0, blocks = 0;
+  size_t roads = 0, kickers = 0, blocks = 0, walls = 0;
   for (const TrackPiece& piece : layout.Pieces) {
     switch (piece.kind) {
       case Kind::Road: BuildSurface(*track, layout, piece, Numbered("Segment", roads++)); break;
       case Kind::Kicker: BuildKicker(*track, layout, piece, Numbered("Ramp", kickers++)); break;
       case Kind::Block: BuildBlock(*track, layout, piece, Numbered("Block", blocks++)); break;
+      case Kind::Wall: BuildWall(*track, layout, piece, Numbered("Wall", walls++)); break;
     }
   }
   for (size_t t = 0; t < layout.Towers.size(); ++t) {
@@ -255,15 +284,22 @@ void LevelBuilder::BuildTrack(GameObject& parent, const TrackLayout& layout) {
 }
 
 void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
-  // Off the track layer: landing here is a crash.
+  // Off the track layer: landing here is a crash. Under the whole track, however
+  // far its bends take it aside.
+  float left = 0, right = 0;
+  for (float along = 0; along <= layout.End; along += TrackLayout::kSegmentLength) {
+    left = std::min(left, layout.Centre(along).x);
+    right = std::max(right, layout.Centre(along).x);
+  }
+  const float wide = right - left + 2 * kGroundMargin;
   GameObject* ground = parent.createChild("Ground");
-  ground->transform().setLocalPosition({0, -kTrackThickness, layout.End / 2});
-  ground->transform().setLocalScale({2 * kGroundMargin, 2 * kTrackThickness, layout.End + 2 * kGroundMargin});
+  ground->transform().setLocalPosition({(left + right) / 2, -kTrackThickness, layout.End / 2});
+  ground->transform().setLocalScale({wide, 2 * kTrackThickness, layout.End + 2 * kGroundMargin});
   AddBox(*ground, GroundMaterial, true);
   // Its own copy, tiled about every eight metres.
   if (GroundMaterial) {
     auto tiled = GroundMaterial->clone();
-    tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, 2 * kGroundMargin / 8};
+    tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, wide / 8};
     ground->getComponent<engine::MeshRenderer>()->materials = {tiled};
     groundCopies_.push_back(tiled);
   }
@@ -386,6 +422,7 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
   b.finishCam = root->addChild(std::move(cam));
 
   if (!level.Tasks.empty()) BuildTasks(*root, level, layout);
+  b.rain = cast_->Build(*root, layout);
 
   b.level = LevelContainer ? LevelContainer->addChild(std::move(root)) : nullptr;
 
@@ -416,9 +453,12 @@ void LevelBuilder::FillController(const std::vector<Built>& built) {
 
 void LevelBuilder::start() {
   // Whatever dressed the shared ground since the build (the environment, at the
-  // start of the scene) reaches the tiled copies too.
+  // start of the scene) reaches the tiled copies too, and its sky settles the rain.
   for (auto& copy : groundCopies_)
     if (GroundMaterial) copy->mainTexture = GroundMaterial->mainTexture;
+  if (const GameObject* sky = RainSky.get(); sky && sky->activeSelf())
+    for (const Built& b : levels_)
+      if (b.rain) b.rain->setActive(true);
   // By now the controller has settled which level is played.
   gameManager* gm = Controller.get();
   if (!gm || gm->StoredMode() != Mode || gm->AllLevelsData.empty()) return;

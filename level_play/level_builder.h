@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 
 class gameManager;
+class LevelCast;
 
 // Builds one mode's levels when the scene loads, from a list of descriptions: under
 // LevelContainer one inactive level per description (track on the track layer over
@@ -55,11 +56,17 @@ class LevelBuilder : public engine::Component {
   engine::Handle<engine::GameObject> FinishDecor;
   engine::Handle<engine::GameObject> TurnDecor;
   std::shared_ptr<engine::Material> FogMaterial;  // the full-screen fog pass of the finish cameras
+  std::shared_ptr<engine::AudioClip> ScreamClip;   // of the haunted dolls
+  std::shared_ptr<engine::AudioClip> WhisperClip;  // of the scary-sound volumes
+  engine::Handle<engine::GameObject> RainSky;       // while shown, so are the levels' scares and dolls
   std::vector<LevelDescription> Levels;
 
   static constexpr float kGroundMargin = 100;  // of ground around the track, metres
   static constexpr float kTriggerHeight = 6;   // of checkpoint, task and finish volumes above the surface
   static constexpr float kCoinLift = 1;        // of a coin's middle above the road
+
+  LevelBuilder();
+  ~LevelBuilder() override;
 
   void awake() override;
   void start() override;
@@ -95,6 +102,9 @@ class LevelBuilder : public engine::Component {
         .field("FinishDecor", &LevelBuilder::FinishDecor)
         .field("TurnDecor", &LevelBuilder::TurnDecor)
         .field("FogMaterial", &LevelBuilder::FogMaterial)
+        .field("ScreamClip", &LevelBuilder::ScreamClip)
+        .field("WhisperClip", &LevelBuilder::WhisperClip)
+        .field("RainSky", &LevelBuilder::RainSky)
         .field("Levels", &LevelBuilder::Levels);
   }
 
@@ -106,6 +116,7 @@ class LevelBuilder : public engine::Component {
     engine::GameObject* start = nullptr;
     engine::GameObject* finish = nullptr;
     engine::GameObject* finishCam = nullptr;
+    engine::GameObject* rain = nullptr;
   };
 
   void BuildScenery(const std::vector<TrackLayout>& layouts);
@@ -119,6 +130,8 @@ class LevelBuilder : public engine::Component {
                    const std::string& name);
   void BuildBlock(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
                   const std::string& name);
+  void BuildWall(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
+                 const std::string& name);
   void BuildGround(engine::GameObject& parent, const TrackLayout& layout);
   engine::GameObject* BuildCheckpoints(engine::GameObject& parent, const TrackLayout& layout);
   void BuildCoins(engine::GameObject& parent, const TrackLayout& layout);
@@ -138,6 +151,7 @@ class LevelBuilder : public engine::Component {
 
   std::shared_ptr<engine::Mesh> box_;
   std::shared_ptr<engine::Mesh> coin_;
+  std::unique_ptr<LevelCast> cast_;
   bool built_ = false;
   std::vector<Built> levels_;
   std::vector<std::shared_ptr<engine::Material>> groundCopies_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -50,8 +52,9 @@ class Course {
     lift -= height;
     return Stunt();
   }
+  // A gap `length` metres across as ridden, however the line is heading there.
   Course& Gap(float length) {
-    at += length;
+    at += length * std::cos(layout_.Heading(at) * kPi / 180);
     return Stunt();
   }
   // A wedge on the last `length` metres of road, its lip `rise` above it here.
@@ -92,6 +95,32 @@ class Course {
   }
   Course& Tower(float along) {
     layout_.Towers.push_back(along);
+    return *this;
+  }
+
+  // The road between two walls that curve up either side, `length` long.
+  Course& HalfPipe(float length) {
+    for (float side : {-1.0f, 1.0f}) {
+      TrackPiece w;
+      w.kind = Kind::Wall;
+      w.From = at;
+      w.To = at + length;
+      w.Lift = w.EndLift = lift;
+      w.Width = 2.4f;
+      w.Offset = side * kWidth / 2;
+      w.Roll = side * 38;
+      layout_.Pieces.push_back(w);
+    }
+    Add(at + length, lift, kWidth, 0);
+    return Stunt();
+  }
+  // No faster than `speed` from `before` metres ahead of here for `length` metres.
+  Course& Slow(float before, float length, float speed) {
+    layout_.Slow.push_back({at - before, at - before + length, speed});
+    return *this;
+  }
+  Course& Put(std::vector<float> TrackLayout::*places, float along) {
+    (layout_.*places).push_back(along);
     return *this;
   }
 
@@ -205,6 +234,179 @@ void TrialCourse(Course& c, size_t tier, float height, float bend) {
   }
 }
 
+// The stunts of the later levels, one word each, in riding order: a letter and a
+// number. The number means, by letter:
+//   Sky Stunts   J gap metres (a kicker over it), S steps down, B beam metres, C climb and
+//                drop in tenths of a metre, K a chicane of two blocks, H half-pipe metres,
+//                T a bend in degrees (slowed as tight as it is), P a short landing to
+//                hit at speed (gap metres);
+//   Time Trial   K kicker, R rollers, A table-tops (a count each), T bend degrees,
+//                G raised gap metres, W the tower, U bridge metres.
+// Every stunt ends on flat road, a safe place to respawn. Bends keep the heading
+// within 45 degrees of straight on.
+constexpr size_t kFirstLater = 5;
+const char* const kSkyLevels[] = {
+    "J7 S3 B40 C15 J8",
+    "J8 K0 B45 S3 J9",
+    "C20 J9 H40 B45 S4",
+    "J9 B50 K0 J10 C20",
+    "H50 J10 S4 T35 B50 T-35",
+    "J10 T-40 K0 B55 T40 J11 S4",
+    "C25 J11 H55 T45 B55 T-45",
+    "J11 K0 T-45 B60 T45 J11 S5",
+    "H55 J12 T45 B60 T-45 K0 P4",
+    "J12 S5 T-45 B60 T45 C25 J12",
+    "K0 J12 H60 T45 B65 T-45 P4",
+    "J12 T-45 B65 T45 K0 J12 S5",
+    "C30 J12 H60 T45 B65 T-45 P5",
+    "J12 K0 T-45 B70 T45 H50 P5 J12",
+    "J12 T45 P5 B60 K0 T-45 H50 P5",
+};
+const char* const kTrialLevels[] = {
+    "K1 T25 R2 A1 T-25 K1",
+    "A1 T30 G6 R2 T-30 K1",
+    "K1 T30 R3 U30 T-30 K1",
+    "W0 T30 G7 R2 U30",
+    "K1 T35 A2 T-35 G7 R2",
+    "A1 T40 K1 R3 T-40 G8 K1",
+    "G8 T40 R2 U35 T-40 A2 K1",
+    "K1 T45 A2 G8 T-45 R3 K1",
+    "T45 G8 R2 U35 T-45 K1",
+    "A2 T45 K1 G9 T-45 R3 K1",
+    "G9 T45 R3 A2 T-45 K1 G9",
+    "K1 T45 A2 T-45 G9 R3 U40 K1",
+    "A2 T45 G10 R3 T-45 K1 A2",
+    "W0 T45 G10 R2 T-45 U40 K1",
+    "K1 T45 G10 A2 T-45 R3 G10 K1",
+};
+
+struct Stunt {
+  char what;
+  float size;
+};
+
+std::vector<Stunt> Words(const char* text) {
+  std::vector<Stunt> out;
+  for (const char* p = text; *p;) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    char* end = nullptr;
+    const char what = *p;
+    const float size = std::strtof(p + 1, &end);
+    out.push_back({what, size});
+    p = end;
+  }
+  return out;
+}
+
+// A bend tight enough to need the brakes is slowed to what a lean can hold.
+float BendSpeed(float length, float degrees) {
+  const float radius = length / (std::fabs(degrees) * kPi / 180);
+  return std::min(22.0f, std::sqrt(0.55f * 9 * radius));
+}
+
+void LaterSkyCourse(Course& c, size_t tier) {
+  const float beam = 2.6f - 0.05f * static_cast<float>(tier - kFirstLater);
+  c.RoadTo(30).Safe(20).Put(&TrackLayout::Cranes, 24);
+  int stunt = 0;
+  for (const Stunt& s : Words(kSkyLevels[tier - kFirstLater])) {
+    switch (s.what) {
+      case 'J':
+        c.Road(20).Kicker(6, 1.2f).Put(&TrackLayout::Cranes, c.at - 3).Gap(s.size).Road(28);
+        break;
+      case 'S':
+        for (int k = 0; k < static_cast<int>(s.size); ++k) c.Road(8).Drop(0.6f);
+        c.Road(12);
+        break;
+      case 'B':
+        c.Road(8).Beam(s.size, beam, 0).Road(12);
+        break;
+      case 'C':
+        c.Road(8).Slope(12, s.size / 10).Road(12).Drop(s.size / 10).Road(15);
+        break;
+      case 'K':
+        c.Road(8);
+        c.Block(c.at + 6, 1.5f, 2.8f, -1.6f, 0.9f).Block(c.at + 30, 1.5f, 2.8f, 1.6f, 0.9f);
+        c.Road(42);
+        break;
+      case 'H':
+        c.Road(8).Put(&TrackLayout::Banners, c.at + 4).HalfPipe(s.size).Road(12);
+        break;
+      case 'T': {
+        const float length = std::max(30.0f, std::fabs(s.size) * 0.55f);
+        c.Road(25).Slow(20, 20 + length, BendSpeed(length, s.size));
+        c.Turn(length, s.size).Road(15);
+        break;
+      }
+      case 'P':
+        // A short, narrow table between two gaps: too fast and the rider flies past it.
+        c.Road(28).Slow(26, 30, 13).Kicker(5, 0.8f);
+        c.Gap(s.size).Beam(9, 3.2f, 0).Gap(3).Drop(1).Road(22);
+        break;
+    }
+    c.Safe(c.at - 3);
+    if (++stunt % 2 == 0) c.Put(&TrackLayout::Marshals, c.at - 6);
+    if (stunt % 3 == 1) c.Put(&TrackLayout::Props, c.at - 8);
+  }
+}
+
+void LaterTrialCourse(Course& c, size_t tier, float height, const LevelDescription& level) {
+  const float raise = std::max(TrackLayout::kGapClearance - height, 0.0f) + 1;
+  auto ends = [&](const char* task) {
+    return std::find(level.Tasks.begin(), level.Tasks.end(), task) + 1 < level.Tasks.end();
+  };
+  c.RoadTo(30).Safe(20).Put(&TrackLayout::Drones, 40);
+  int stunt = 0;
+  for (const Stunt& s : Words(kTrialLevels[tier - kFirstLater])) {
+    const int n = std::max(1, static_cast<int>(s.size));
+    switch (s.what) {
+      case 'K':
+        c.Road(15).Kicker(5, 0.8f).Road(20);
+        break;
+      case 'R':
+        for (int k = 0; k < n; ++k) c.Slope(8, 0.8f).Slope(8, -0.8f);
+        c.Road(15);
+        break;
+      case 'A':
+        for (int k = 0; k < n; ++k) c.Slope(8, 1.2f).Road(10).Slope(10, -1.2f).Road(5);
+        c.Road(10);
+        break;
+      case 'T': {
+        const float length = std::max(25.0f, std::fabs(s.size) * 1.1f);
+        const float speed = BendSpeed(length, s.size);
+        c.Road(20);
+        if (speed < 22) c.Slow(15, 15 + length, speed);
+        c.Turn(length, s.size).Road(10);
+        break;
+      }
+      case 'G':
+        c.Road(10).Put(&TrackLayout::Cranes, c.at).Slope(25, raise).Gap(s.size).Road(20);
+        if (ends("jump the gap")) c.TaskEnd(c.at - 10);
+        c.Slope(25, -raise).Road(15);
+        break;
+      case 'W':
+        c.Road(25).Tower(c.at - 8);
+        if (ends("reach the tower")) c.TaskEnd(c.at);
+        c.Road(15);
+        break;
+      case 'U':
+        c.Road(10).Slope(12, 1.5f).Put(&TrackLayout::Banners, c.at + 3).Road(s.size).Slope(12, -1.5f).Road(15);
+        if (ends("cross the bridge")) c.TaskEnd(c.at - 5);
+        break;
+    }
+    c.Safe(c.at - 3);
+    ++stunt;
+    if (stunt % 2 == 0) c.Put(&TrackLayout::Marshals, c.at - 6);
+    if (stunt % 3 == 1) c.Put(&TrackLayout::Props, c.at - 8);
+    // Hazards on the straights between stunts: more of them level by level.
+    if (stunt % 2 == 1) c.Put(&TrackLayout::Drones, c.at - 2);
+    if (stunt % 3 == 2) c.Put(&TrackLayout::Scares, c.at - 2);
+    if (stunt == 3 || (tier >= 12 && stunt == 6)) c.Put(&TrackLayout::Dolls, c.at - 1);
+  }
+}
+
 }  // namespace
 
 float TrackPiece::LiftAt(float along) const {
@@ -263,6 +465,25 @@ Vec3 TrackLayout::Point(float along) const {
   return p;
 }
 
+Vec3 TrackLayout::Line(float along) const {
+  constexpr float kAhead = 10, kFree = 1.5f;  // start moving over this far before an obstacle
+  Vec3 p = Point(along);
+  for (const TrackPiece& b : Pieces)
+    if (b.kind == Kind::Block && along > b.From - TrackLayout::kHazardLead - kAhead && along < b.To + 1) {
+      const Vec3 right = engine::Quat::euler(0, Heading(along), 0) * Vec3::right();
+      p += right * (b.Offset > 0 ? -kFree : kFree);
+      break;
+    }
+  return p;
+}
+
+float TrackLayout::SpeedLimit(float along) const {
+  float limit = 0;
+  for (const SpeedZone& z : Slow)
+    if (along >= z.From && along <= z.To && (limit == 0 || z.Speed < limit)) limit = z.Speed;
+  return limit;
+}
+
 namespace {
 
 // Road that stays one piece for `margin` metres either way, clear of kickers,
@@ -297,10 +518,13 @@ TrackLayout TrackLayout::Build(const LevelDescription& level, size_t index, floa
   const bool floating = height >= kGapClearance;
   Course course(layout);
   if (index < static_cast<size_t>(std::max(stuntLevels, 0))) {
+    const bool later = index >= kFirstLater && index - kFirstLater < std::size(kSkyLevels);
     if (floating) {
-      SkyCourse(course, index, level.Bend);
+      if (later) LaterSkyCourse(course, index);
+      else SkyCourse(course, index, level.Bend);
     } else {
-      TrialCourse(course, index, height, level.Bend);
+      if (later) LaterTrialCourse(course, index, height, level);
+      else TrialCourse(course, index, height, level.Bend);
     }
     course.Finish(level);
   } else {

@@ -32,16 +32,24 @@ struct LevelDescription {
 // One solid part of a level's track over the stretch [From, To] metres along it.
 // Roads and kickers are ridden (the track layer); a block is an obstacle off it.
 struct TrackPiece {
-  enum class Kind { Road, Kicker, Block };
+  enum class Kind { Road, Kicker, Block, Wall };
   Kind kind = Kind::Road;
   float From = 0, To = 0;
   float Lift = 0, EndLift = 0;  // of the surface above the layout's Height, at From and To
   float Width = 6;
   float Offset = 0;  // of the piece's middle from the centre line, metres to the right
   float Tall = 0;    // of a block, above the surface it stands on
+  float Roll = 0;    // of a wall, degrees about the line (positive: its top leans right)
 
   // The surface's lift at a place along the piece (clamped to its ends).
   float LiftAt(float along) const;
+};
+
+// A stretch to ride no faster than Speed (metres per second): a bend too tight or a
+// landing too short for full speed. A sign stands at its start.
+struct SpeedZone {
+  float From = 0, To = 0;
+  float Speed = 0;
 };
 
 // A bend of the centre line: its heading turns by Degrees (positive: to the right)
@@ -77,6 +85,15 @@ struct TrackLayout {
   std::vector<float> TaskEnds;     // where each task but the last is done
   std::vector<float> Towers;       // landmarks beside the track
   std::vector<float> Coins;        // metres along, on calm road between the start and the finish
+  std::vector<SpeedZone> Slow;     // in riding order
+  // Where the level's people, props and hazards stand, metres along.
+  std::vector<float> Marshals;  // beside the road: marshals and spectators in turn
+  std::vector<float> Cranes;    // camera cranes that follow the rider
+  std::vector<float> Props;     // spinning and bobbing props
+  std::vector<float> Banners;   // hinged banners hanging over the road
+  std::vector<float> Drones;    // drones flying over the road
+  std::vector<float> Dolls;     // haunted dolls beside the road (in the rain)
+  std::vector<float> Scares;    // ghost and whisper volumes across the road (in the rain)
   float Spawn = 2;
   float Start = 4;
   float Finish = 0;
@@ -87,8 +104,11 @@ struct TrackLayout {
   // the index: where the track floats high enough that the ground is out of the crash
   // ray's reach, kickers over gaps, drops, steps, obstacles and narrow beams set Bend
   // metres aside; near the ground, rollers, kickers, table-tops, a raised gap and
-  // bends that turn 6 degrees for every metre of Bend. The others are a road swaying
-  // Bend metres to either side, with their kickers.
+  // bends that turn 6 degrees for every metre of Bend. From the sixth level on each
+  // course is its own list of stunts (loops of half-pipe, bends slowed by signs,
+  // short landings, bridges, towers), with the places of the level's people, props
+  // and hazards. Levels past the stunt courses are a road swaying Bend metres to
+  // either side, with their kickers.
   static TrackLayout Build(const LevelDescription& level, size_t index, float height, int stuntLevels);
 
   // The road piece under a place along the track (the last one listed there), if any.
@@ -101,4 +121,9 @@ struct TrackLayout {
   float Heading(float along) const;
   // Whether a stretch of the track lies in a bend.
   bool Turning(float from, float to) const;
+  // Where to ride at a place along the track: the middle of the road, or of the
+  // free side where an obstacle stands ahead.
+  engine::Vec3 Line(float along) const;
+  // The speed to keep to there; 0 where the throttle may stay open.
+  float SpeedLimit(float along) const;
 };

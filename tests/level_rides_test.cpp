@@ -1,6 +1,7 @@
-// Every plain level of the gameplay scene can be finished by a steady rider: full
-// throttle, steering only to keep to the middle of the road, no heart lost. The
-// first levels of each mode are stunt courses with ride scripts of their own.
+// Every level past the fifth of each mode can be finished by a steady rider: full
+// throttle save where a sign says slow, steering only to keep to the riding line,
+// no heart lost, in time, every task done. The first five levels of each mode have
+// ride scripts of their own.
 // Every bike finishes the first level on one recorded ride, the dearer ones sooner.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "platform/scene_files/scene_files.h"
 #include "replays/ride_recorder.h"
 #include "rider_track/ray_cast.h"
+#include "rider_track/task_controller.h"
 #include "tests/steady_rider.h"
 
 namespace {
@@ -41,7 +43,7 @@ std::string Name(const testing::TestParamInfo<Level>& info) {
   return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.number);
 }
 
-std::vector<Level> PlainLevels() {
+std::vector<Level> LaterLevels() {
   std::vector<Level> out;
   for (int mode : {0, 1})
     for (int n = kStuntLevels + 1; n <= kLevelsPerMode; ++n) out.push_back({mode, n});
@@ -100,14 +102,23 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   const TrackLayout layout = builder->Layout(index);
 
   SteadyRider rider(game_, layout);
+  double raceStart = 0;
   for (int frame = 0; frame < 60 * 120 && gm->gameStatus != GameStatus::LevelComplete; ++frame) {
+    if (!RayCast::instance->RaceStarted) raceStart = game_.time().time;
     rider.steer();
     game_.step(kFrame);
     ASSERT_EQ(RayCast::instance->HealthCounter, 3) << "fell off " << rider.along() << " m along";
   }
-  EXPECT_EQ(gm->gameStatus, GameStatus::LevelComplete);
+  EXPECT_EQ(gm->gameStatus, GameStatus::LevelComplete) << "stopped " << rider.along() << " m along of " << layout.Finish;
   EXPECT_GT(gm->CoinsPicked, 0);
   EXPECT_FALSE(gm->IsTimeOver);
+  const std::vector<std::string>& tasks = builder->Levels[index].Tasks;
+  if (!tasks.empty()) {
+    ASSERT_TRUE(TaskController::instance);
+    EXPECT_EQ(TaskController::instance->CurrentTaskNumber, static_cast<int>(tasks.size()));
+  }
+  // The ride's time from the start gate to the finish, for the table of levels.
+  RecordProperty("RideSeconds", std::to_string(game_.time().time - raceStart));
   // How the reference rides of these levels are made (scripts/record_reference_rides.sh).
   if (const char* out = std::getenv("MS_RIDES_OUT"); out && *out && RideRecorder::instance) {
     std::string why;
@@ -117,7 +128,7 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainLevels, LevelRide, testing::ValuesIn(PlainLevels()), Name);
+INSTANTIATE_TEST_SUITE_P(LaterLevels, LevelRide, testing::ValuesIn(LaterLevels()), Name);
 
 // A crash past the last checkpoint but one: the rider comes back there facing along
 // the track, upright and at rest, and rides on down the road.

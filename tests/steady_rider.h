@@ -1,6 +1,7 @@
 #pragma once
 // The steady rider of the level tests and the soak: full throttle once the race
-// has started, leaning only to keep to the middle of the road a little ahead.
+// has started save where a sign says slow, leaning only to keep to the riding
+// line a little ahead.
 #include <algorithm>
 #include <cmath>
 
@@ -18,14 +19,17 @@ class SteadyRider {
     auto& input = game_.service<engine::Input>();
     const int source = engine::kControlSourceQa;
     RayCast& rider = *RayCast::instance;
-    input.setControlHeld(engine::VehicleControl::Throttle, rider.RaceStarted, source);
+    const float limit = layout_.SpeedLimit(along_);
+    const bool tooFast = limit > 0 && rider.Control->speed > limit;
+    input.setControlHeld(engine::VehicleControl::Throttle, rider.RaceStarted && !tooFast, source);
+    input.setControlHeld(engine::VehicleControl::Brake, rider.RaceStarted && tooFast, source);
     input.setControlHeld(engine::VehicleControl::Right, false, source);
     input.setControlHeld(engine::VehicleControl::Left, false, source);
     // In the air lean pitches the bike: hands off until it lands.
-    if (!rider.RaceStarted || !rider.Control->grounded) return;
     const engine::Vec3 p = rider.transform().position();
     along_ = alongTrack(p);
-    const engine::Vec3 aim = layout_.Point(std::min(along_ + 8, layout_.End)) - p;
+    if (!rider.RaceStarted || !rider.Control->grounded) return;
+    const engine::Vec3 aim = layout_.Line(std::min(along_ + 8, layout_.End)) - p;
     const engine::Vec3 fwd = rider.transform().forward();
     const float off = std::atan2(aim.x * fwd.z - aim.z * fwd.x, aim.x * fwd.x + aim.z * fwd.z) * engine::kRad2Deg;
     input.setControlHeld(engine::VehicleControl::Right, off > 2, source);
@@ -33,7 +37,9 @@ class SteadyRider {
   }
 
   void letGo() {
-    game_.service<engine::Input>().setControlHeld(engine::VehicleControl::Throttle, false, engine::kControlSourceQa);
+    auto& input = game_.service<engine::Input>();
+    input.setControlHeld(engine::VehicleControl::Throttle, false, engine::kControlSourceQa);
+    input.setControlHeld(engine::VehicleControl::Brake, false, engine::kControlSourceQa);
   }
 
   float along() const { return along_; }
