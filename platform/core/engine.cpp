@@ -348,6 +348,7 @@ void Engine::markDestroyed(GameObject& go) {
   }
   for (auto& ch : go.children_) markDestroyed(*ch);
   haveDead_ = true;
+  ++destroyCount_;
 }
 
 void Engine::destroy(GameObject* go) {
@@ -363,6 +364,7 @@ void Engine::destroy(Component* c) {
   scheduler_.endAllOf(*c);
   pendingComponentDestroys_.push_back(c);
   haveDead_ = true;
+  ++destroyCount_;
 }
 
 void Engine::runDestroyHooks(GameObject& go) {

@@ -46,6 +46,9 @@ class Engine {
                           GameObject* parent = nullptr);
   void destroy(GameObject* go);
   void destroy(Component* c);
+  // Goes up whenever an object or component is destroyed: lets a cache of live
+  // components tell whether it needs a look.
+  uint64_t destroyCount() const { return destroyCount_; }
   void dontDestroyOnLoad(GameObject* go);
 
   // Active scene roots first, then kept objects, each in creation order.
@@ -181,6 +184,7 @@ class Engine {
   std::vector<GameObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;
   bool haveDead_ = false;
+  uint64_t destroyCount_ = 0;
 
   std::vector<std::string> buildOrder_;
   SceneBuilder builder_;

@@ -144,10 +144,12 @@ Entry* World::newEntry(EntryKind kind, Component& owner, uint64_t id) {
   e->kind = kind;
   e->owner = Handle<Component>(&owner);
   entries_.push_back(std::move(e));
+  moversStale_ = true;
   return entries_.back().get();
 }
 
 void World::destroyEntry(Entry* e) {
+  moversStale_ = true;
   unbuild(*e);
   dropPairsOf(*e);
   for (auto& other : entries_)
@@ -729,6 +731,29 @@ void World::sync() {
   }
   lastDt_ = static_cast<float>(engine_.time().fixedDeltaTime);
   syncJoints();
+  syncedFrame_ = engine_.time().frameCount;
+  syncedDestroys_ = engine_.destroyCount();
+  if (moversStale_) {
+    movers_.clear();
+    for (auto& e : entries_)
+      if (e->kind == EntryKind::Body || e->kind == EntryKind::Controller) movers_.push_back(e.get());
+    moversStale_ = false;
+  }
+}
+
+void World::syncForQuery() {
+  if (syncedFrame_ != engine_.time().frameCount || syncedDestroys_ != engine_.destroyCount() || moversStale_ ||
+      membershipDirty_) {
+    sync();
+    return;
+  }
+  for (Entry* e : movers_) {
+    if (e->dirty || !e->object) {
+      sync();
+      return;
+    }
+    syncPose(*e);
+  }
 }
 
 void World::applyForces(Entry& e) {

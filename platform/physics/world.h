@@ -136,6 +136,12 @@ class World {
 
   // Brings Bullet up to date with the scene: membership, shapes, poses, fields.
   void sync();
+  // Before a query: the full sync once a frame; after that, while no object came or
+  // went, only the poses of bodies and controllers. Shapes, fields and static
+  // objects change from one frame to the next, not between two queries of a frame,
+  // and a frame of many raycasts and controller moves is spared a walk over the
+  // whole world each time.
+  void syncForQuery();
   void step(float dt);
 
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, bool hitTriggers,
@@ -206,6 +212,10 @@ class World {
   uint32_t layerMasks_[kLayerCount];
   std::vector<std::pair<Handle<Component>, Handle<Component>>> ignored_;
   float lastDt_ = 0.02f;
+  int64_t syncedFrame_ = -1;  // of the last full sync
+  uint64_t syncedDestroys_ = 0;  // the engine's destroy count then
+  std::vector<Entry*> movers_;  // bodies and controllers as of the last full sync
+  bool moversStale_ = true;      // an entry came or went since
 
   std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
 };

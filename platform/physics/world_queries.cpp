@@ -106,7 +106,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool World::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, bool hitTriggers,
                     RaycastHit& hit, const Rigidbody* ignoring) {
-  sync();
+  syncForQuery();
   Vec3 dir = direction.normalized();
   if (dir.sqrLength() < 0.5f || !(maxDistance > 0)) return false;
   const float length = std::min(maxDistance, 1e6f);
@@ -126,7 +126,7 @@ bool World::raycast(const Vec3& origin, const Vec3& direction, float maxDistance
 }
 
 int World::move(CharacterController& cc, const Vec3& motion) {
-  sync();
+  syncForQuery();
   Entry* e = cc.entry_;
   if (!e || !e->inWorld) return CollisionFlags::None;
   btCollisionObject* self = e->object.get();
