@@ -45,7 +45,10 @@ void BM_HeadlessMinute(benchmark::State& state) {
       return;
     }
     game->step(kFrame);
-    game->loadSceneNow("05_GamePlay");
+    if (!game->loadSceneNow("05_GamePlay")) {
+      state.SkipWithError(game->lastSceneError().c_str());
+      return;
+    }
     game->step(kFrame);  // the scene switches its real content on in its first frame
     game->service<engine::Input>().setControlHeld(engine::VehicleControl::Throttle, true, engine::kControlSourceQa);
     state.ResumeTiming();

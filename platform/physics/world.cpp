@@ -112,6 +112,8 @@ btDefaultCollisionConstructionInfo World::poolSizes() {
 
 World::World(Engine& engine) : engine_(engine) {
   world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+  // Bounds follow the awake objects each step; a sleeping one's are set where it moves.
+  world_->setForceUpdateAllAabbs(false);
   world_->setGravity(bt(gravity_));
   // Chains and rag dolls stretch visibly with Bullet's defaults (10, 0.2).
   world_->getSolverInfo().m_numIterations = 20;
@@ -508,7 +510,9 @@ void World::build(Entry& e) {
       int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
       if (e.kind == EntryKind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       o->setCollisionFlags(flags);
-      o->setActivationState(DISABLE_DEACTIVATION);
+      // Plain static shapes sleep, so the step leaves their bounds alone (syncPose
+      // sets them when one is moved); triggers and controllers stay awake.
+      o->setActivationState(e.kind == EntryKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       btTransform t = shapeFrame(*e.collider);
       if (e.kind == EntryKind::Controller) t.setRotation(btQuaternion::getIdentity());
       o->setWorldTransform(t);
