@@ -1,7 +1,7 @@
-// Every level past the fifth of each mode can be finished by a steady rider: full
-// throttle save where a sign says slow, steering only to keep to the riding line,
-// no heart lost, in time, every task done. The first five levels of each mode have
-// ride scripts of their own.
+// Every level of both modes can be finished by a steady rider: full throttle save
+// where a sign says slow, steering only to keep to the riding line, no heart lost,
+// in time, every task done. The first five levels of each mode also have recorded
+// rides as QA scripts.
 // Every bike finishes the first level on one recorded ride, the dearer ones sooner.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,6 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLevelsPerMode = 20;
-constexpr int kStuntLevels = 5;
 
 struct Level {
   int mode;
@@ -43,10 +42,10 @@ std::string Name(const testing::TestParamInfo<Level>& info) {
   return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.number);
 }
 
-std::vector<Level> LaterLevels() {
+std::vector<Level> AllLevels() {
   std::vector<Level> out;
   for (int mode : {0, 1})
-    for (int n = kStuntLevels + 1; n <= kLevelsPerMode; ++n) out.push_back({mode, n});
+    for (int n = 1; n <= kLevelsPerMode; ++n) out.push_back({mode, n});
   return out;
 }
 
@@ -128,7 +127,7 @@ TEST_P(LevelRide, ASteadyRiderFinishesItWithEveryHeart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LaterLevels, LevelRide, testing::ValuesIn(LaterLevels()), Name);
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelRide, testing::ValuesIn(AllLevels()), Name);
 
 // A crash past the last checkpoint but one: the rider comes back there facing along
 // the track, upright and at rest, and rides on down the road.
