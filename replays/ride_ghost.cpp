@@ -69,8 +69,11 @@ void RideGhost::update() {
 }
 
 void RideGhost::Build() {
+  // The rider may wake after the ghost's first frame: copy its looks once it is there.
+  const RayCast* rider = RayCast::instance.get();
+  if (!rider) return;
   built_ = true;
-  if (const RayCast* rider = RayCast::instance.get()) CopyLooks(*rider->gameObject(), *gameObject(), Tint, Alpha);
+  CopyLooks(*rider->gameObject(), *gameObject(), Tint, Alpha);
 }
 
 void RideGhost::Show(bool on) {
