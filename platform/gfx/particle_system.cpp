@@ -50,7 +50,33 @@ void ParticleSystem::stop() {
   emitting_ = false;
 }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+  particles_.clear();
+  head_ = 0;
+}
+
+std::span<const Particle> ParticleSystem::particles() const {
+  if (positionsDue_) {
+    for (size_t i = head_; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
+      p.position = p.origin + p.velocity * p.age + gravity_ * (0.5f * p.age * p.age);
+    }
+    positionsDue_ = false;
+  }
+  return std::span<const Particle>(particles_).subspan(head_);
+}
+
+void ParticleSystem::dropDead() {
+  const auto dead = [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; };
+  while (head_ < particles_.size() && dead(particles_[head_])) ++head_;
+  // Any that die out of turn (a shorter lifetime set later) go the slow way.
+  particles_.erase(std::remove_if(particles_.begin() + static_cast<std::ptrdiff_t>(head_), particles_.end(), dead),
+                   particles_.end());
+  if (head_ > particles_.size() / 2) {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+}
 
 void ParticleSystem::simulate(float seconds) { simulate(seconds, true); }
 
@@ -91,7 +117,7 @@ void ParticleSystem::emit(int count, double age) {
     // Four draws a particle whatever the settings, so a seed means one sequence.
     const float cosT = rng_.range(cosMax, 1.0f), phi = rng_.range(0.0f, 2 * kPi);
     const float r = shapeRadius * std::sqrt(rng_.value()), psi = rng_.range(0.0f, 2 * kPi);
-    if (static_cast<int>(particles_.size()) >= maxParticles) continue;
+    if (static_cast<int>(particleCount()) >= maxParticles) continue;
     if (age + kAgeEpsilon >= startLifetime) continue;
     const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
     Particle p;
@@ -102,6 +128,7 @@ void ParticleSystem::emit(int count, double age) {
     p.size = startSize;
     p.color = startColor;
     particles_.push_back(p);
+    positionsDue_ = true;
   }
 }
 
@@ -112,14 +139,14 @@ void ParticleSystem::advance(double dt) {
   double remaining = dt;
   if (emitting_ && loop && remaining > cycle * kMostCyclesPerAdvance) {
     const double skipped = (std::floor(remaining / cycle) - kMostCyclesPerAdvance) * cycle;
-    for (Particle& p : particles_) p.age += static_cast<float>(skipped);
-    std::erase_if(particles_, [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; });
+    for (size_t i = head_; i < particles_.size(); ++i) particles_[i].age += static_cast<float>(skipped);
+    dropDead();
     remaining -= skipped;
   }
   while (remaining > 0) {
     const double step = emitting_ ? std::min(remaining, std::max(0.0, cycle - cycleTime_)) : remaining;
-    for (Particle& p : particles_) p.age += static_cast<float>(step);
-    std::erase_if(particles_, [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; });
+    for (size_t i = head_; i < particles_.size(); ++i) particles_[i].age += static_cast<float>(step);
+    dropDead();
     if (emitting_) {
       const double now = cycleTime_ + step;
       // Each particle of the rate leaves at its own moment k / rate of the cycle.
@@ -138,8 +165,9 @@ void ParticleSystem::advance(double dt) {
     }
     remaining -= step;
   }
-  for (Particle& p : particles_) p.position = p.origin + p.velocity * p.age + gravity * (0.5f * p.age * p.age);
-  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+  gravity_ = gravity;
+  positionsDue_ = true;
+  if (playing_ && !emitting_ && particleCount() == 0) playing_ = false;
 }
 
 void ParticleClock::add(ParticleSystem* system) {

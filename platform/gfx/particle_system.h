@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -60,8 +61,10 @@ class ParticleSystem : public Component {
 
   bool isPlaying() const { return playing_ || autoPlay_; }
   bool isEmitting() const { return emitting_; }
-  const std::vector<Particle>& particles() const { return particles_; }
-  size_t particleCount() const { return particles_.size(); }
+  // Oldest first. Positions are brought up to date here, not at every advance:
+  // a run that draws nothing never needs them.
+  std::span<const Particle> particles() const;
+  size_t particleCount() const { return particles_.size() - head_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -96,7 +99,14 @@ class ParticleSystem : public Component {
   void emit(int count, double age);
   void burst();
 
-  std::vector<Particle> particles_;
+  void dropDead();
+
+  // Live particles from head_ on: the oldest die first, and skipping them beats
+  // moving every other particle down a place each frame.
+  mutable std::vector<Particle> particles_;
+  size_t head_ = 0;
+  mutable bool positionsDue_ = false;
+  Vec3 gravity_;  // as of the last advance
   Random rng_;
   bool playing_ = false;
   bool autoPlay_ = false;  // enabled with playOnAwake: plays once its creator has set it up

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -126,6 +127,39 @@ TEST_F(Particles, FollowTheirBallisticPathsAndDieOfAge) {
   EXPECT_EQ(p->particleCount(), 0u);
 }
 
+TEST_F(Particles, AShorterLifetimeSetLaterEndsTheNewOnesFirstAndKeepsTheOrder) {
+  Engine e;
+  ParticleSystem* p = makeSystem(e);
+  p->startLifetime = 3;
+  run(e, 60);
+  const size_t old = p->particleCount();
+  p->startLifetime = 0.25f;
+  run(e, 30);  // the old ones live on; of the new, only those of the last quarter second
+  std::vector<float> ages;
+  for (const Particle& q : p->particles()) {
+    EXPECT_LT(q.age, q.lifetime);
+    ages.push_back(q.age);
+  }
+  EXPECT_EQ(p->particleCount(), old + 3);
+  EXPECT_TRUE(std::is_sorted(ages.rbegin(), ages.rend())) << "oldest first";
+  run(e, 150);  // the first ones die of age, long after the later short-lived ones
+  for (const Particle& q : p->particles()) EXPECT_LT(q.age, 0.25f + 1e-4f);
+  EXPECT_EQ(p->particleCount(), 3u);
+}
+
+TEST_F(Particles, ABurstByHandStartsAtTheEmitter) {
+  Engine e;
+  ParticleSystem* p = makeSystem(e);
+  p->startLifetime = 1;
+  run(e, 30);
+  p->stop();
+  p->clear();
+  p->play();
+  ASSERT_EQ(p->particleCount(), 4u);
+  // Read before any advance: where they leave from, within the emitting disc.
+  for (const Particle& q : p->particles()) EXPECT_LE(distance(q.position, Vec3(1, 2, 3)), 0.2f + 1e-4f);
+}
+
 TEST_F(Particles, AdvanceOnScaledTime) {
   Engine normal;
   ParticleSystem* ref = makeSystem(normal);
@@ -138,7 +172,7 @@ TEST_F(Particles, AdvanceOnScaledTime) {
   expectSameParticles(*ref, *half, 1e-3f);
 
   slow.time().timeScale = 0;
-  const std::vector<Particle> frozen = half->particles();
+  const std::vector<Particle> frozen(half->particles().begin(), half->particles().end());
   run(slow, 100);
   ASSERT_EQ(half->particleCount(), frozen.size());
   for (size_t i = 0; i < frozen.size(); ++i) EXPECT_EQ(half->particles()[i].position, frozen[i].position);
