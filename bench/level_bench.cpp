@@ -63,10 +63,12 @@ void BM_HeadlessMinute(benchmark::State& state) {
   state.counters["x_real_time"] = 60.0 * static_cast<double>(state.iterations()) / played;
 }
 // A plain first level, and the heaviest: the last Time Trial in the rain (drones,
-// haunted dolls on the navigation mesh, scares, banners, people); the last Sky Stunt.
+// haunted dolls on the navigation mesh, scares, banners, people), then dry, which
+// leaves the dolls and scares out; the last Sky Stunt.
 BENCHMARK(BM_HeadlessMinute)
     ->Args({1, 1, 1})
     ->Args({1, 20, 3})
+    ->Args({1, 20, 1})
     ->Args({0, 20, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
