@@ -403,7 +403,10 @@ void LaterTrialCourse(Course& c, size_t tier, float height, const LevelDescripti
     // Hazards on the straights between stunts: more of them level by level.
     if (stunt % 2 == 1) c.Put(&TrackLayout::Drones, c.at - 2);
     if (stunt % 3 == 2) c.Put(&TrackLayout::Scares, c.at - 2);
-    if (stunt == 3 || (tier >= 12 && stunt == 6)) c.Put(&TrackLayout::Dolls, c.at - 1);
+    // From level 13 a pair, either side of the road: one yard's worth of navigation
+    // mesh to bake rather than the whole stretch between two.
+    if (stunt == 3) c.Put(&TrackLayout::Dolls, c.at - 1);
+    if (stunt == 3 && tier >= 12) c.Put(&TrackLayout::Dolls, c.at - 1);
   }
 }
 
