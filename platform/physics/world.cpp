@@ -170,6 +170,7 @@ void World::addCollider(Collider& c) {
   c.order_ = nextOrder_++;
   colliders_.push_back(&c);
   membershipDirty_ = true;
+  droppedAt_ = kNeverDropped;
 }
 
 void World::removeCollider(Collider& c) {
@@ -188,6 +189,7 @@ void World::removeCollider(Collider& c) {
 void World::addBody(Rigidbody& rb) {
   rb.order_ = nextOrder_++;
   bodies_.push_back(&rb);
+  droppedAt_ = kNeverDropped;
   Entry* e = newEntry(EntryKind::Body, rb, rb.order_);
   e->body = &rb;
   rb.entry_ = e;
@@ -203,6 +205,7 @@ void World::removeBody(Rigidbody& rb) {
 
 void World::addController(CharacterController& cc) {
   cc.order_ = nextOrder_++;
+  droppedAt_ = kNeverDropped;
   Entry* e = newEntry(EntryKind::Controller, cc, cc.order_);
   e->collider = &cc;
   cc.entry_ = e;
@@ -217,6 +220,7 @@ void World::removeController(CharacterController& cc) {
 }
 
 void World::addJoint(Joint& j) {
+  droppedAt_ = kNeverDropped;
   auto r = std::make_unique<JointRecord>();
   r->joint = &j;
   r->handle = Handle<Component>(&j);
@@ -695,7 +699,10 @@ void World::syncBodyFields(Entry& e) {
 
 void World::dropDestroyed() {
   // Destroyed components read absent at once; their switch-off hooks come at the
-  // end of the frame. Take them out now so no query or contact sees them.
+  // end of the frame. Take them out now so no query or contact sees them. Only a
+  // destroy or a newcomer can leave one behind: the walk over every collider is
+  // spared while neither happened since the last one.
+  if (droppedAt_ == engine_.destroyCount()) return;
   std::vector<Collider*> colliders;
   for (Collider* c : colliders_)
     if (c->destroyed()) colliders.push_back(c);
@@ -712,6 +719,7 @@ void World::dropDestroyed() {
   for (auto& r : joints_)
     if (!r->handle) joints.push_back(r->joint);
   for (Joint* j : joints) removeJoint(*j);
+  droppedAt_ = engine_.destroyCount();
 }
 
 void World::sync() {

@@ -214,6 +214,8 @@ class World {
   float lastDt_ = 0.02f;
   int64_t syncedFrame_ = -1;  // of the last full sync
   uint64_t syncedDestroys_ = 0;  // the engine's destroy count then
+  static constexpr uint64_t kNeverDropped = ~uint64_t{0};
+  uint64_t droppedAt_ = kNeverDropped;  // the destroy count when destroyed members were last taken out
   std::vector<Entry*> movers_;  // bodies and controllers as of the last full sync
   bool moversStale_ = true;      // an entry came or went since
 
