@@ -358,8 +358,6 @@ class ScriptRun {
     return error(c, "click: " + t.object->path() + " has no Button or Toggle");
   }
 
-  // A finger on the middle of a UI element through the pointer, as a player's:
-  // whatever the screen shows on top there is what it presses.
   // Where a finger on the middle of the element lands, and what it meets there:
   // empty when the element itself (or one of its children) is on top.
   struct Reach {
@@ -381,6 +379,8 @@ class ScriptRun {
     return r;
   }
 
+  // A finger on the middle of a UI element through the pointer, as a player's:
+  // whatever the screen shows on top there is what it presses.
   bool touch(const Command& c) {
     Target t;
     if (!target(c, c.path, t)) return false;
@@ -392,10 +392,9 @@ class ScriptRun {
       failed(c, "expected to touch " + c.path.text + ", got " + r.blockedBy);
       return true;
     }
-    const float x = r.x, y = r.y;
-    pointer.press(x, y);
+    pointer.press(r.x, r.y);
     advance(c, framesFor(c.number));
-    if (engine_) engine_->service<PointerRouter>().release(x, y);
+    if (engine_) engine_->service<PointerRouter>().release(r.x, r.y);
     return true;
   }
 

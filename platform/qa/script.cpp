@@ -405,26 +405,23 @@ class Parser {
   }
   bool expectText(Command& c, const std::vector<Token>& a) { return compared(c, a, true); }
   bool expectNumber(Command& c, const std::vector<Token>& a) { return compared(c, a, false); }
-  // OP VALUE of something the run has one of.
-  bool scalar(Command& c, const std::vector<Token>& a, bool whole) {
+  // OP VALUE of something the run has one of, or of the thing named before them.
+  bool scalar(Command& c, const Token& opToken, const Token& valueToken, bool whole) {
     Expectation& e = c.expect;
-    if (!op(c, a[0], e.op, false)) return false;
-    e.value = parseLiteral(a[1]);
+    if (!op(c, opToken, e.op, false)) return false;
+    e.value = parseLiteral(valueToken);
     if (!e.value.value.isNumber() || (whole && !e.value.value.isInt()))
-      return fail(c.word + " " + args_[0].text + ": \"" + a[1].text + "\" is not a " +
+      return fail(c.word + " " + args_[0].text + ": \"" + valueToken.text + "\" is not a " +
                   (whole ? "whole number" : "number"));
     return true;
   }
-  bool expectScalar(Command& c, const std::vector<Token>& a) { return scalar(c, a, false); }
-  bool expectCount(Command& c, const std::vector<Token>& a) { return scalar(c, a, true); }
-  bool expectPref(Command& c, const std::vector<Token>& a) {
-    Expectation& e = c.expect;
-    if (!op(c, a[1], e.op, false)) return false;
-    e.name = a[0].text;
-    e.value = parseLiteral(a[2]);
-    if (!e.value.value.isNumber()) return fail(c.word + " pref: \"" + a[2].text + "\" is not a number");
-    return true;
+  bool named(Command& c, const std::vector<Token>& a, bool whole) {
+    c.expect.name = a[0].text;
+    return scalar(c, a[1], a[2], whole);
   }
+  bool expectScalar(Command& c, const std::vector<Token>& a) { return scalar(c, a[0], a[1], false); }
+  bool expectCount(Command& c, const std::vector<Token>& a) { return scalar(c, a[0], a[1], true); }
+  bool expectPref(Command& c, const std::vector<Token>& a) { return named(c, a, false); }
   bool expectField(Command& c, const std::vector<Token>& a) {
     Expectation& e = c.expect;
     if (!componentPath(c, a[0], e.path) || !field(c, a[1], e.path, e.field) || !op(c, a[2], e.op, true)) return false;
@@ -432,14 +429,7 @@ class Parser {
     e.value = parseLiteral(a[3]);
     return true;
   }
-  bool expectLogCount(Command& c, const std::vector<Token>& a) {
-    Expectation& e = c.expect;
-    if (!op(c, a[1], e.op, false)) return false;
-    e.name = a[0].text;
-    e.value = parseLiteral(a[2]);
-    if (!e.value.value.isInt()) return fail(c.word + " logcount: \"" + a[2].text + "\" is not a whole number");
-    return true;
-  }
+  bool expectLogCount(Command& c, const std::vector<Token>& a) { return named(c, a, true); }
   bool expectSound(Command& c, const std::vector<Token>& a) {
     Expectation& e = c.expect;
     if (!path(a[0], e.path)) return false;
