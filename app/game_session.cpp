@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/app/application.h"
@@ -41,6 +42,24 @@ bool bootGame(engine::Engine& game, const BootOptions& options, std::string& err
     return false;
   }
   return true;
+}
+
+bool haveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+engine::DesktopFace::Options unattendedFace(int width, int height, float sceneScale) {
+  if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::DesktopFace::Options o;
+  o.window.width = width;
+  o.window.height = height;
+  o.sceneScale = sceneScale;
+  o.programCacheDir = engine::ProgramCache::defaultDir();
+  o.interactive = false;
+  o.audio = false;
+  return o;
 }
 
 }  // namespace motostunt

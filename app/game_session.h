@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/qa/runner.h"
+#include "platform/render/desktop_face.h"
 
 namespace engine {
 class Engine;
@@ -40,5 +41,12 @@ struct BootOptions {
 // Seeds the random numbers, sets the network the player asked for, installs the
 // scenes and loads the first one of the build order. False with the reason.
 bool bootGame(engine::Engine& game, const BootOptions& options, std::string& error);
+
+// An X11 or Wayland display to open a window on.
+bool haveDisplay();
+
+// The desktop face of a run no player drives (QA scripts, replays): the run's own
+// input, no sound, and SDL's offscreen driver where there is no display.
+engine::DesktopFace::Options unattendedFace(int width, int height, float sceneScale);
 
 }  // namespace motostunt

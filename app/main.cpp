@@ -1,7 +1,6 @@
 // motostunt: the game. In a window where there is a display, headless (a demo
 // run, or QA scripts) where there is none or when asked.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,27 +16,13 @@
 
 namespace {
 
-bool haveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-
 // QA scripts shown by the desktop face: in a window, or on SDL's offscreen driver
 // where there is no display, so `screenshot` works in CI too.
 int runRenderedScripts(const std::vector<std::string>& files, engine::qa::RunnerOptions options,
                        const engine::qa::CommandLine& line) {
-  if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::DesktopFace face;
-  engine::DesktopFace::Options o;
-  o.window.width = line.width;
-  o.window.height = line.height;
-  o.sceneScale = line.sceneScale;
-  o.programCacheDir = engine::ProgramCache::defaultDir();
-  o.interactive = false;
-  o.audio = false;
   std::string error;
-  if (!face.open(o, error)) {
+  if (!face.open(motostunt::unattendedFace(line.width, line.height, line.sceneScale), error)) {
     std::printf("motostunt: --render: no window (%s); running headless\n", error.c_str());
     return engine::qa::runScripts(files, options);
   }
@@ -103,7 +88,7 @@ int main(int argc, char** argv) {
   }
 
   const motostunt::BootOptions boot{scenes, line.seed.value_or(1), line.offline};
-  if (!line.headless && haveDisplay()) {
+  if (!line.headless && motostunt::haveDisplay()) {
     motostunt::PlayerData data(line.dataDir);
     engine::DesktopOptions desktop;
     desktop.face.screenshotDir = data.dir();

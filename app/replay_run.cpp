@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -54,7 +53,7 @@ bool replayInScript(engine::Engine& game, const std::string& file, const std::fu
                     std::string& why) {
   Ride ride;
   if (file == "last") {
-    const std::optional<Ride>& latest = game.perRun<RideArchive>().latest();
+    const Ride* latest = game.perRun<RideArchive>().latest();
     if (!latest) {
       why = "no ride was recorded in this run";
       return false;
@@ -80,15 +79,8 @@ int runReplay(const ReplayRunOptions& options) {
 
   std::optional<engine::DesktopFace> face;
   if (options.render || options.benchmark) {
-    const char* x = std::getenv("DISPLAY");
-    if (!(x && *x)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     face.emplace();
-    engine::DesktopFace::Options o;
-    o.window.width = options.width;
-    o.window.height = options.height;
-    o.sceneScale = options.sceneScale;
-    o.programCacheDir = engine::ProgramCache::defaultDir();
-    o.interactive = false;
+    engine::DesktopFace::Options o = unattendedFace(options.width, options.height, options.sceneScale);
     o.audio = options.render && !options.benchmark;
     if (!face->open(o, why)) {
       std::fprintf(stderr, "motostunt: no window for the replay (%s)\n", why.c_str());

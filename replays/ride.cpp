@@ -126,12 +126,12 @@ uint64_t rideChecksum(std::string_view text) {
   return h;
 }
 
+// The poses' floats in their order x, y, z, qx, qy, qz, qw, hashed where they lie.
+static_assert(sizeof(Ride::Pose) == 7 * sizeof(float));
+
 uint64_t Ride::posesDigest() const {
   if (poses.empty()) return poseDigest;
-  std::string bytes;
-  for (const Pose& p : poses)
-    for (float v : {p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw}) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-  return rideChecksum(bytes);
+  return rideChecksum({reinterpret_cast<const char*>(poses.data()), poses.size() * sizeof(Pose)});
 }
 
 double Ride::time() const { return finished && finish >= raceStart && raceStart >= 0 ? (finish - raceStart) * fixedStep : 0; }
@@ -194,7 +194,8 @@ std::string writeRide(const Ride& ride) {
     o << num(p.x) << ' ' << num(p.y) << ' ' << num(p.z) << ' ' << num(p.qx) << ' ' << num(p.qy) << ' ' << num(p.qz)
       << ' ' << num(p.qw) << '\n';
   std::string text = o.str();
-  return text + "check " + hex(rideChecksum(text)) + '\n';
+  text += "check " + hex(rideChecksum(text)) + '\n';
+  return text;
 }
 
 bool readRide(const std::string& text, Ride& out, std::string& why) {

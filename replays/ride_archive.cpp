@@ -17,7 +17,7 @@ std::string RideArchive::fileName(int mode, int level, Kind kind) {
 
 std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
   const std::string name = fileName(mode, level, kind);
-  if (auto it = memory_.find(name); it != memory_.end()) return it->second;
+  if (auto it = memory_.find(name); it != memory_.end()) return *it->second;
   const std::string dir = directory();
   if (dir.empty()) return std::nullopt;
   const std::string file = dir + "/" + name;
@@ -29,18 +29,19 @@ std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
     engine::Log::warning("ride " + file + " is not used: " + (why.empty() ? "another level's ride" : why));
     return std::nullopt;
   }
-  memory_[name] = ride;
+  memory_[name] = std::make_shared<const Ride>(ride);
   return ride;
 }
 
 bool RideArchive::save(const Ride& ride, std::initializer_list<Kind> kinds) {
   const std::string dir = directory();
   const std::string text = dir.empty() ? "" : writeRide(ride);
+  const auto copy = std::make_shared<const Ride>(ride);
   bool kept = true;
   for (Kind kind : kinds) {
     const std::string name = fileName(ride.mode, ride.level, kind);
-    memory_[name] = ride;
-    if (kind == Kind::Last) latest_ = ride;
+    memory_[name] = copy;
+    if (kind == Kind::Last) latest_ = copy;
     if (dir.empty()) continue;
     std::string why;
     if (!saveRideText(dir + "/" + name, text, why)) {

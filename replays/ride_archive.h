@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,14 +18,15 @@ class RideArchive {
   // False (logged) when the file could not be written; the run still has it.
   bool save(const Ride& ride, std::initializer_list<Kind> kinds);
 
-  // The ride kept last in this run, of any level.
-  const std::optional<Ride>& latest() const { return latest_; }
+  // The ride kept last in this run, of any level; null before the first.
+  const Ride* latest() const { return latest_.get(); }
 
   // The folder of the ride files, "" when the store has no file.
   static std::string directory();
   static std::string fileName(int mode, int level, Kind kind);
 
  private:
-  std::map<std::string, Ride> memory_;
-  std::optional<Ride> latest_;
+  // One copy of a ride however many names it is kept under.
+  std::map<std::string, std::shared_ptr<const Ride>> memory_;
+  std::shared_ptr<const Ride> latest_;
 };
