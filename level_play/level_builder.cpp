@@ -31,8 +31,6 @@ constexpr float kTrackThickness = 0.5f;
 constexpr float kTrackWidth = TrackLayout::kTrackWidth;
 constexpr float kJoint = 0.05f;  // overlap of the boxes of one piece, so bends leave no seams
 
-std::string Numbered(const std::string& name, size_t i) { return name + "_" + std::to_string(i + 1); }
-
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
@@ -92,6 +90,8 @@ void LevelBuilder::BuildScenery(const std::vector<TrackLayout>& layouts) {
 TrackLayout LevelBuilder::Layout(size_t index) const {
   return index < Levels.size() ? TrackLayout::Build(Levels[index], index, Height, StuntLevels) : TrackLayout{};
 }
+
+std::string LevelBuilder::Numbered(const std::string& name, size_t k) { return name + "_" + std::to_string(k + 1); }
 
 LevelBuilder::LevelBuilder() = default;
 LevelBuilder::~LevelBuilder() = default;

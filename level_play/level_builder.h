@@ -73,6 +73,8 @@ class LevelBuilder : public engine::Component {
 
   // The layout of the level at `index`, as this builder lays it.
   TrackLayout Layout(size_t index) const;
+  // The scene name of the k-th (from 0) of a level's parts of one kind: "Name_1", "Name_2"...
+  static std::string Numbered(const std::string& name, size_t k);
   // Builds the levels, once, and fills the controller's level data and texts when
   // this is the mode it plays.
   void Build();

@@ -41,7 +41,7 @@ std::shared_ptr<Material> Colour(const std::string& name, const Color& c, float 
   return m;
 }
 
-std::string Numbered(const std::string& name, size_t k) { return name + "_" + std::to_string(k + 1); }
+constexpr auto* Numbered = &LevelBuilder::Numbered;
 
 AnimatorChannel Swing(GameObject* bone, const Vec3& axis, float bias, float degrees, float rate, float phase = 0,
                       float lift = 0) {
@@ -60,6 +60,27 @@ AnimationScript* Animate(GameObject& go) {
   auto* a = go.addComponent<AnimationScript>();
   a->isAnimated = true;
   return a;
+}
+
+// A trigger over the whole width of the road, tagged for the rider to tell it
+// apart; out of the rider's rays, so it is never taken for ground.
+void AcrossRoad(GameObject& go, const char* tag) {
+  go.tag = tag;
+  go.layer = engine::kIgnoreRaycastLayer;
+  auto* volume = go.addComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->center = {0, 2, 0};
+  volume->size = {TrackLayout::kTrackWidth + 2, 4, 2};
+}
+
+// Grows to `grow` times its size and back, for a sign that asks to be read.
+void Pulse(GameObject& go, float grow, float speed, float rate) {
+  auto* a = Animate(go);
+  a->isScaling = true;
+  a->startScale = {1, 1, 1};
+  a->endScale = {grow, grow, grow};
+  a->scaleSpeed = speed;
+  a->scaleRate = rate;
 }
 
 }  // namespace
@@ -267,12 +288,7 @@ void LevelCast::Prop(GameObject& parent, const TrackLayout& layout, float along,
       GameObject* sign = Place(parent, Numbered("Arrow", k), layout, along, side * 0.8f, 2.2f, true);
       Shape(*sign, "Board", box_, sign_, {}, {1.6f, 0.5f, 0.08f});
       Shape(*sign, "Head", box_, sign_, {0.85f, 0, 0}, {0.5f, 0.5f, 0.08f})->transform().setLocalEulerAngles({0, 0, 45});
-      auto* a = Animate(*sign);
-      a->isScaling = true;
-      a->startScale = {1, 1, 1};
-      a->endScale = {1.25f, 1.25f, 1.25f};
-      a->scaleSpeed = 6;
-      a->scaleRate = 0.6f;
+      Pulse(*sign, 1.25f, 6, 0.6f);
       break;
     }
   }
@@ -387,12 +403,7 @@ void LevelCast::Doll(GameObject& parent, const TrackLayout& layout, float along,
 void LevelCast::Scare(GameObject& parent, const TrackLayout& layout, float along, size_t k) {
   // A ghost volume across the road with its ghost beside it, and a whisper further on.
   GameObject* ghost = Place(parent, Numbered("Ghost", k), layout, along, 0, 0, false);
-  ghost->tag = "Ghoost";
-  ghost->layer = engine::kIgnoreRaycastLayer;
-  auto* volume = ghost->addComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
-  volume->center = {0, 2, 0};
-  volume->size = {TrackLayout::kTrackWidth + 2, 4, 2};
+  AcrossRoad(*ghost, "Ghoost");
   GameObject* figure = ghost->createChild("Figure");
   figure->transform().setLocalPosition({TrackLayout::kTrackWidth / 2 + 1.5f, 1.8f, 0});
   Shape(*figure, "Sheet", sphere_, ghost_, {}, {1, 2.2f, 0.8f});
@@ -401,12 +412,7 @@ void LevelCast::Scare(GameObject& parent, const TrackLayout& layout, float along
   bob->floatSpeed = 0.01f;
   bob->floatRate = 0.8f;
   GameObject* whisper = Place(parent, Numbered("Whisper", k), layout, along + 18, 0, 0, false);
-  whisper->tag = "ScarySFX";
-  whisper->layer = engine::kIgnoreRaycastLayer;
-  auto* zone = whisper->addComponent<engine::BoxCollider>();
-  zone->isTrigger = true;
-  zone->center = {0, 2, 0};
-  zone->size = {TrackLayout::kTrackWidth + 2, 4, 2};
+  AcrossRoad(*whisper, "ScarySFX");
   whisper->addComponent<engine::AudioSource>()->clip = whisper_;
 }
 
@@ -420,12 +426,7 @@ void LevelCast::SlowSign(GameObject& parent, const TrackLayout& layout, const Sp
     board->transform().setLocalPosition({0, 2.1f, 0});
     Shape(*board, "Face", box_, flag_, {}, {1.1f, 0.8f, 0.06f});
     Shape(*board, "Chevron", box_, light_, {0, 0, -0.05f}, {0.5f, 0.5f, 0.04f})->transform().setLocalEulerAngles({0, 0, 45});
-    auto* pulse = Animate(*board);
-    pulse->isScaling = true;
-    pulse->startScale = {1, 1, 1};
-    pulse->endScale = {1.2f, 1.2f, 1.2f};
-    pulse->scaleSpeed = 8;
-    pulse->scaleRate = 0.4f;
+    Pulse(*board, 1.2f, 8, 0.4f);
   }
 }
 
