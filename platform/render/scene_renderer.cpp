@@ -412,12 +412,15 @@ GlProgram* SceneRenderer::litProgram(const LitKey& key, std::string& error) {
     const std::string defines = "#define POINT_LIGHTS " + std::to_string(key.pointLights) + "\n#define LIT " +
                                 (key.lit ? "1" : "0") + "\n#define WET " + (key.wet ? "1" : "0") + "\n";
     if (!built->build(kLitVs, fragmentSource(defines, kLitFs).c_str(), error)) return nullptr;
+    v.surface = {built->uniform("uModel"),    built->uniform("uNormalMatrix"), built->uniform("uUvTransform"),
+                 built->uniform("uColor"),    built->uniform("uEmission"),     built->uniform("uOpaque"),
+                 built->uniform("uWetness")};
     v.program = std::move(built);
   }
   return v.program.get();
 }
 
-GlProgram& SceneRenderer::useLit(const LitKey& key, const View& view) {
+const SceneRenderer::LitVariant& SceneRenderer::useLit(const LitKey& key, const View& view) {
   std::string error;
   LitKey k = key;
   GlProgram* p = litProgram(k, error);
@@ -431,7 +434,7 @@ GlProgram& SceneRenderer::useLit(const LitKey& key, const View& view) {
   LitVariant& v = variant(k);
   if (v.frame == frame_) {
     p->use();
-    return *p;
+    return v;
   }
   v.frame = frame_;
   setFrameUniforms(*p, view);
@@ -449,7 +452,7 @@ GlProgram& SceneRenderer::useLit(const LitKey& key, const View& view) {
     const Color& c = l.pointColors[static_cast<size_t>(i)];
     gl::Uniform3f(p->uniform(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
   }
-  return *p;
+  return v;
 }
 
 void SceneRenderer::drawScene(Engine& engine, const View& view) {
@@ -561,17 +564,17 @@ void SceneRenderer::drawMesh(const GpuCache::GpuMesh& mesh, const Mat4& model, c
   const Material& m = material ? *material : kDefault;
   const bool lit = !unlitShader(m.shader);
   const float wetness = std::clamp(m.getFloat("_Wetness"), 0.0f, 1.0f);
-  GlProgram& p = useLit({lit ? view.lights.pointColors.size() : 0, lit, lit && wetness > 0}, view);
-  gl::UniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.data());
+  const SurfaceUniforms& u = useLit({lit ? view.lights.pointColors.size() : 0, lit, lit && wetness > 0}, view).surface;
+  gl::UniformMatrix4fv(u.model, 1, GL_FALSE, model.data());
   const auto nm = model.normalMatrix();
-  gl::UniformMatrix3fv(p.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
-  gl::Uniform4f(p.uniform("uUvTransform"), m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
+  gl::UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, nm.data());
+  gl::Uniform4f(u.uvTransform, m.mainTextureScale[0], m.mainTextureScale[1], m.mainTextureOffset[0],
                 m.mainTextureOffset[1]);
-  gl::Uniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  gl::Uniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
   const Color e = m.hasColor("_EmissionColor") ? m.getColor("_EmissionColor") : Color::clear();
-  gl::Uniform3f(p.uniform("uEmission"), e.r, e.g, e.b);
-  gl::Uniform1i(p.uniform("uOpaque"), transparent ? 0 : 1);
-  gl::Uniform1f(p.uniform("uWetness"), wetness);
+  gl::Uniform3f(u.emission, e.r, e.g, e.b);
+  gl::Uniform1i(u.opaque, transparent ? 0 : 1);
+  gl::Uniform1f(u.wetness, wetness);
   gl::ActiveTexture(GL_TEXTURE0);
   const GLuint tex = m.mainTexture ? cache_.texture(m.mainTexture) : 0;
   gl::BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.texture(white_));

@@ -76,16 +76,22 @@ class SceneRenderer {
   };
   // Built on first use; null with the reason if it cannot be.
   GlProgram* litProgram(const LitKey& key, std::string& error);
+  // Where a lit program takes what changes with every surface, looked up once
+  // when it is built: these are set on every draw.
+  struct SurfaceUniforms {
+    GLint model, normalMatrix, uvTransform, color, emission, opaque, wetness;
+  };
+  struct LitVariant {
+    std::unique_ptr<GlProgram> program;
+    SurfaceUniforms surface{};
+    uint64_t frame = 0;  // the last frame its view uniforms were set for
+  };
   // In use, with this frame's view and lights set on it; the plain variant if the
   // one asked for cannot be built.
-  GlProgram& useLit(const LitKey& key, const View& view);
+  const LitVariant& useLit(const LitKey& key, const View& view);
 
   GpuCache& cache_;
   static constexpr size_t kMaxPointLights = 8;
-  struct LitVariant {
-    std::unique_ptr<GlProgram> program;
-    uint64_t frame = 0;  // the last frame its view uniforms were set for
-  };
   LitVariant& variant(const LitKey& key);
   std::array<LitVariant, (kMaxPointLights + 1) * 4> litVariants_;
   uint64_t frame_ = 0;
