@@ -43,6 +43,16 @@ class SceneRender : public testing::GlFrameTest {
     return r;
   }
 
+  // A thick white depth fog on the camera, which shows only with a depth texture.
+  std::shared_ptr<Material> addWhiteFog() {
+    auto fog = std::make_shared<Material>();
+    fog->shader = "Hidden/DepthFog";
+    fog->setColor("_FogColor", Color::white());
+    fog->setFloat("_FogDensity", 5);
+    camera->gameObject()->addComponent<ImageEffect>()->material = fog;
+    return fog;
+  }
+
   Camera* camera = nullptr;
   Light* light = nullptr;
 };
@@ -142,11 +152,7 @@ TEST_F(SceneRender, TransparentSurfacesBlendOverWhatIsBehindThem) {
 
 TEST_F(SceneRender, DepthFogFadesDistantSurfacesOnlyWithADepthTexture) {
   addMesh("Box", Mesh::box(), {0.9f, 0.2f, 0.1f, 1});
-  auto fog = std::make_shared<Material>();
-  fog->shader = "Hidden/DepthFog";
-  fog->setColor("_FogColor", Color::white());
-  fog->setFloat("_FogDensity", 5);
-  camera->gameObject()->addComponent<ImageEffect>()->material = fog;
+  const std::shared_ptr<Material> fog = addWhiteFog();
   EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb({0.9f, 0.2f, 0.1f, 1}), 3));
   camera->depthTexture = true;
   const auto px = frame();
@@ -178,12 +184,8 @@ TEST_F(SceneRender, SurfacesOfEveryKindShareTheFramesViewAndFog) {
   unlit->material(0)->shader = "Unlit/Color";
   MeshRenderer* wet = addMesh("Wet", Mesh::box({1.5f, 1.5f, 1.5f}), {0.2f, 0.9f, 0.1f, 1}, {2.5f, 0, 0});
   wet->material(0)->setFloat("_Wetness", 1);
-  auto fog = std::make_shared<Material>();
-  fog->shader = "Hidden/DepthFog";
-  fog->setColor("_FogColor", Color::white());
-  fog->setFloat("_FogDensity", 5);
+  addWhiteFog();
   camera->depthTexture = true;
-  camera->gameObject()->addComponent<ImageEffect>()->material = fog;
   const int step = 49;  // 2.5 units at the boxes' distance
   auto px = frame();
   for (int x : {kW / 2 - step, kW / 2, kW / 2 + step}) EXPECT_TRUE(near(at(px, x, kH / 2), {255, 255, 255}, 3)) << x;
@@ -209,12 +211,8 @@ TEST_F(SceneRender, AScaledSceneFillsTheFrameWithItsEffectsApplied) {
   for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH / 2}, {kW - 1, kH / 2}})
     EXPECT_TRUE(near(at(px, x, y), rgb(kSky), 2)) << x << "," << y;
 
-  auto fog = std::make_shared<Material>();
-  fog->shader = "Hidden/DepthFog";
-  fog->setColor("_FogColor", Color::white());
-  fog->setFloat("_FogDensity", 5);
+  addWhiteFog();
   camera->depthTexture = true;
-  camera->gameObject()->addComponent<ImageEffect>()->material = fog;
   px = frame();
   EXPECT_TRUE(near(at(px, kW / 2, kH / 2), {255, 255, 255}, 3));
   EXPECT_TRUE(near(at(px, 0, 0), rgb(kSky), 2));
