@@ -54,17 +54,20 @@ std::string ProgramCache::header(const char* vertexSource, const char* fragmentS
 }
 
 std::string ProgramCache::fileFor(const char* vertexSource, const char* fragmentSource) const {
+  return fileNamed(header(vertexSource, fragmentSource));
+}
+
+std::string ProgramCache::fileNamed(const std::string& header) const {
   char name[32];
-  std::snprintf(name, sizeof name, "%016llx.bin",
-                static_cast<unsigned long long>(fnv1a(header(vertexSource, fragmentSource))));
+  std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(fnv1a(header)));
   return (fs::path(dir_) / name).string();
 }
 
 GLuint ProgramCache::load(const char* vertexSource, const char* fragmentSource) const {
   if (!enabled_) return 0;
-  std::ifstream in(fileFor(vertexSource, fragmentSource), std::ios::binary);
-  if (!in) return 0;
   const std::string head = header(vertexSource, fragmentSource);
+  std::ifstream in(fileNamed(head), std::ios::binary);
+  if (!in) return 0;
   std::string file;
   in.seekg(0, std::ios::end);
   const auto size = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
@@ -97,11 +100,11 @@ void ProgramCache::store(GLuint program, const char* vertexSource, const char* f
   gl::GetProgramBinary(program, length, &written, &format, binary.data());
   if (written <= 0) return;
   std::string file = header(vertexSource, fragmentSource);
+  const std::string path = fileNamed(file);
   file.append(reinterpret_cast<const char*>(&format), sizeof format);
   file.append(binary.data(), static_cast<size_t>(written));
 
   // Written beside and renamed into place, so a reader never sees half a file.
-  const std::string path = fileFor(vertexSource, fragmentSource);
   const std::string partial = path + "." + std::to_string(getpid()) + ".part";
   std::error_code ec;
   fs::create_directories(dir_, ec);

@@ -34,6 +34,7 @@ class ProgramCache {
 
  private:
   std::string header(const char* vertexSource, const char* fragmentSource) const;
+  std::string fileNamed(const std::string& header) const;
 
   std::string dir_, driver_;
   bool enabled_ = false;
