@@ -284,11 +284,7 @@ void UiRenderer::drawText(const std::string& text, const ScreenRect& r, const Te
 
   const float lineHeight = a->lineHeight() * s;
   const float total = lineHeight * static_cast<float>(lines.size());
-  const int align = static_cast<int>(style.alignment);
-  const int row = align / 3, col = align % 3;
-  float top = r.y + r.height;
-  if (row == 1) top = r.y + r.height / 2 + total / 2;
-  if (row == 2) top = r.y + total;
+  const float top = alignedTop(style.alignment, r, total);
 
   // Every glyph of the label is in the atlas now, so its upload covers them all.
   bind(a->texture());
@@ -297,9 +293,7 @@ void UiRenderer::drawText(const std::string& text, const ScreenRect& r, const Te
     const Shape shape{0, 0, 0, 0, edgeValue, 1};
     for (size_t l = 0; l < lines.size(); ++l) {
       const Line& line = lines[l];
-      float pen = r.x;
-      if (col == 1) pen = r.x + (r.width - line.width) / 2;
-      if (col == 2) pen = r.x + r.width - line.width;
+      float pen = alignedLeft(style.alignment, r, line.width);
       const float baseline = top - a->ascent() * s - lineHeight * static_cast<float>(l);
       for (size_t k = line.begin; k < line.end; ++k) {
         const GlyphAtlas::Glyph& g = a->glyph(cps[k]);

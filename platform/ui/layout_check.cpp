@@ -84,14 +84,8 @@ std::optional<ScreenRect> letters(const Text& t, const ScreenRect& r, float scal
   if (width <= 0) return std::nullopt;
   const float lineHeight = 1.17f * px;
   const float block = lineHeight * static_cast<float>(lines.size());
-  const int align = static_cast<int>(t.alignment);
-  const int row = align / 3, col = align % 3;
-  float top = r.y + r.height;
-  if (row == 1) top = r.y + r.height / 2 + block / 2;
-  if (row == 2) top = r.y + block;
-  float left = r.x;
-  if (col == 1) left = r.x + (r.width - width) / 2;
-  if (col == 2) left = r.x + r.width - width;
+  const float top = alignedTop(t.alignment, r, block);
+  const float left = alignedLeft(t.alignment, r, width);
   const float trim = 0.15f * px;
   return ScreenRect{left, top - block + trim, width, block - 2 * trim};
 }

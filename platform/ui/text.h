@@ -4,6 +4,7 @@
 
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_types.h"
 
 namespace engine {
 
@@ -32,5 +33,10 @@ class Text : public Graphic {
         .field("outlineWidth", &Text::outlineWidth);
   }
 };
+
+// Where an aligned block of lines sits in its rect: the block's top edge, and
+// the left edge of one of its lines.
+float alignedTop(TextAnchor alignment, const ScreenRect& r, float blockHeight);
+float alignedLeft(TextAnchor alignment, const ScreenRect& r, float lineWidth);
 
 }  // namespace engine
