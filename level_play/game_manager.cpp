@@ -158,8 +158,12 @@ void gameManager::awake() {
   auto& app = engine().service<engine::Application>();
   app.setTargetFrameRate(60);
   // The builders that fill this controller's levels build now, whichever woke first.
+  std::vector<LevelBuilder*> builders;
   for (LevelBuilder* builder : engine().findObjectsOfType<LevelBuilder>())
-    if (builder->Controller.get() == this) builder->Build();
+    if (builder->Controller.get() == this) {
+      builder->Build();
+      builders.push_back(builder);
+    }
   if (AllLevelsData.empty()) {
     engine::Log::error("gameManager: the scene configures no levels");
     AllLevelsData.resize(1);
@@ -172,6 +176,8 @@ void gameManager::awake() {
   const int played = std::clamp(LevelNumber, 0, static_cast<int>(AllLevelsData.size()) - 1);
   const bool moved = played != LevelNumber;
   LevelNumber = played;
+  for (LevelBuilder* builder : builders)
+    if (builder->Mode == StoredMode()) builder->BuildContents(static_cast<size_t>(LevelNumber));
   if (LevelCountTxt) LevelCountTxt->text = std::to_string(moved ? LevelNumber + 1 : stored);
   if (!instance) instance = this;
   if (!LevelFlow::current) LevelFlow::current = this;

@@ -107,10 +107,23 @@ void LevelBuilder::Build() {
   std::vector<TrackLayout> layouts;
   for (size_t i = 0; i < Levels.size(); ++i) {
     layouts.push_back(Layout(i));
-    levels_.push_back(BuildLevel(i, Levels[i], layouts.back()));
+    levels_.push_back(BuildPlace(i, layouts.back()));
   }
   BuildScenery(layouts);
   FillController(levels_);
+}
+
+GameObject* LevelBuilder::BuildContents(size_t index) {
+  Build();
+  if (index >= levels_.size()) return nullptr;
+  Built& b = levels_[index];
+  if (!b.level || b.furnished) return b.level;
+  b.furnished = true;
+  Furnish(b, Levels[index], Layout(index));
+  if (gameManager* gm = Controller.get(); gm && gm->StoredMode() == Mode && index < gm->AllLevelsData.size())
+    Fill(gm->AllLevelsData[index], b);
+  if (started_) Dress(b);
+  return b.level;
 }
 
 std::unique_ptr<GameObject> LevelBuilder::OnTrack(const std::string& name, const TrackLayout& layout, float along,
@@ -283,7 +296,7 @@ void LevelBuilder::BuildTrack(GameObject& parent, const TrackLayout& layout) {
   }
 }
 
-void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
+std::shared_ptr<engine::Material> LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
   // Off the track layer: landing here is a crash. Under the whole track, however
   // far its bends take it aside.
   float left = 0, right = 0;
@@ -297,12 +310,11 @@ void LevelBuilder::BuildGround(GameObject& parent, const TrackLayout& layout) {
   ground->transform().setLocalScale({wide, 2 * kTrackThickness, layout.End + 2 * kGroundMargin});
   AddBox(*ground, GroundMaterial, true);
   // Its own copy, tiled about every eight metres.
-  if (GroundMaterial) {
-    auto tiled = GroundMaterial->clone();
-    tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, wide / 8};
-    ground->getComponent<engine::MeshRenderer>()->materials = {tiled};
-    groundCopies_.push_back(tiled);
-  }
+  if (!GroundMaterial) return nullptr;
+  auto tiled = GroundMaterial->clone();
+  tiled->mainTextureScale = {(layout.End + 2 * kGroundMargin) / 8, wide / 8};
+  ground->getComponent<engine::MeshRenderer>()->materials = {tiled};
+  return tiled;
 }
 
 GameObject* LevelBuilder::BuildCheckpoints(GameObject& parent, const TrackLayout& layout) {
@@ -382,12 +394,22 @@ void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level,
   }
 }
 
-LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout) {
+LevelBuilder::Built LevelBuilder::BuildPlace(size_t index, const TrackLayout& layout) {
   Built b;
-  auto root = std::make_unique<GameObject>(Numbered("Level", index));
-  root->setActive(false);
+  if (LevelContainer) {
+    auto root = std::make_unique<GameObject>(Numbered("Level", index));
+    root->setActive(false);
+    b.level = LevelContainer->addChild(std::move(root));
+  }
+  auto position = OnTrack(Numbered("Position", index), layout, layout.Spawn, SpawnLift);
+  b.position = PositionContainer ? PositionContainer->addChild(std::move(position)) : nullptr;
+  return b;
+}
+
+void LevelBuilder::Furnish(Built& b, const LevelDescription& level, const TrackLayout& layout) {
+  GameObject* root = b.level;
   BuildTrack(*root, layout);
-  BuildGround(*root, layout);
+  b.ground = BuildGround(*root, layout);
   b.checkpoints = BuildCheckpoints(*root, layout);
   BuildCoins(*root, layout);
   BuildTurnSigns(*root, layout);
@@ -423,12 +445,15 @@ LevelBuilder::Built LevelBuilder::BuildLevel(size_t index, const LevelDescriptio
 
   if (!level.Tasks.empty()) BuildTasks(*root, level, layout);
   b.rain = cast_->Build(*root, layout);
+}
 
-  b.level = LevelContainer ? LevelContainer->addChild(std::move(root)) : nullptr;
-
-  auto position = OnTrack(Numbered("Position", index), layout, layout.Spawn, SpawnLift);
-  b.position = PositionContainer ? PositionContainer->addChild(std::move(position)) : nullptr;
-  return b;
+void LevelBuilder::Fill(LevelsData& data, const Built& b) {
+  data.Levels = b.level;
+  data.LevelsPosition = b.position;
+  data.CheckPointContainer = b.checkpoints;
+  data.StartPointContainer = b.start;
+  data.FinishPointContainer = b.finish;
+  data.FinishCam = b.finishCam;
 }
 
 void LevelBuilder::FillController(const std::vector<Built>& built) {
@@ -440,25 +465,22 @@ void LevelBuilder::FillController(const std::vector<Built>& built) {
     LevelsData& data = gm->AllLevelsData[i];
     data.IfLevelConsistTime = Levels[i].Time > 0;
     data.LevelsTime = Levels[i].Time;
-    data.Levels = built[i].level;
-    data.LevelsPosition = built[i].position;
-    data.CheckPointContainer = built[i].checkpoints;
-    data.StartPointContainer = built[i].start;
-    data.FinishPointContainer = built[i].finish;
-    data.FinishCam = built[i].finishCam;
+    Fill(data, built[i]);
     data.ClimateNum = Mode;
     gm->StoryTxt[i] = Levels[i].Story;
   }
 }
 
-void LevelBuilder::start() {
+void LevelBuilder::Dress(const Built& b) {
   // Whatever dressed the shared ground since the build (the environment, at the
-  // start of the scene) reaches the tiled copies too, and its sky settles the rain.
-  for (auto& copy : groundCopies_)
-    if (GroundMaterial) copy->mainTexture = GroundMaterial->mainTexture;
-  if (const GameObject* sky = RainSky.get(); sky && sky->activeSelf())
-    for (const Built& b : levels_)
-      if (b.rain) b.rain->setActive(true);
+  // start of the scene) reaches the tiled copy too, and its sky settles the rain.
+  if (b.ground && GroundMaterial) b.ground->mainTexture = GroundMaterial->mainTexture;
+  if (const GameObject* sky = RainSky.get(); b.rain && sky && sky->activeSelf()) b.rain->setActive(true);
+}
+
+void LevelBuilder::start() {
+  started_ = true;
+  for (const Built& b : levels_) Dress(b);
   // By now the controller has settled which level is played.
   gameManager* gm = Controller.get();
   if (!gm || gm->StoredMode() != Mode || gm->AllLevelsData.empty()) return;

@@ -16,15 +16,19 @@
 
 class gameManager;
 class LevelCast;
+struct LevelsData;
 
 // Builds one mode's levels when the scene loads, from a list of descriptions: under
-// LevelContainer one inactive level per description (track on the track layer over
-// a ground plane, checkpoints, coins, start and finish markers, the finish trigger
-// and camera, and the tasks of a task level), under PositionContainer its spawn
-// marker. Where things go is TrackLayout's business; this turns layouts into objects.
+// LevelContainer one inactive level per description, under PositionContainer its
+// spawn marker. A level's contents (track on the track layer over a ground plane,
+// checkpoints, coins, start and finish markers, the finish trigger and camera, and
+// the tasks of a task level) are built when asked for: a scene plays one level, and
+// the others' objects would hold memory the whole ride. Where things go is
+// TrackLayout's business; this turns layouts into objects.
 //
 // The controller asks its builders to Build when it wakes, so its level set-up never
 // depends on which of the two woke first; a builder's own wake builds otherwise.
+// It then asks for the contents of the level it plays.
 //
 // The road and ground wear TrackMaterial and GroundMaterial, the scene's shared
 // materials, so the environment dressing of the scene reaches every level.
@@ -78,6 +82,9 @@ class LevelBuilder : public engine::Component {
   // Builds the levels, once, and fills the controller's level data and texts when
   // this is the mode it plays.
   void Build();
+  // The level at `index` with its contents, built the first time they are asked
+  // for and dressed like the others; null past the end or without a container.
+  engine::GameObject* BuildContents(size_t index);
 
   static void reflect(engine::TypeBuilder<LevelBuilder>& r) {
     r.field("Mode", &LevelBuilder::Mode)
@@ -119,10 +126,16 @@ class LevelBuilder : public engine::Component {
     engine::GameObject* finish = nullptr;
     engine::GameObject* finishCam = nullptr;
     engine::GameObject* rain = nullptr;
+    std::shared_ptr<engine::Material> ground;  // its tiled copy of the shared ground
+    bool furnished = false;
   };
 
   void BuildScenery(const std::vector<TrackLayout>& layouts);
-  Built BuildLevel(size_t index, const LevelDescription& level, const TrackLayout& layout);
+  // The level's empty root and its spawn marker.
+  Built BuildPlace(size_t index, const TrackLayout& layout);
+  void Furnish(Built& b, const LevelDescription& level, const TrackLayout& layout);
+  static void Fill(LevelsData& data, const Built& b);
+  void Dress(const Built& b);
   void BuildTrack(engine::GameObject& parent, const TrackLayout& layout);
   void BuildSurface(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
                     const std::string& name);
@@ -134,7 +147,7 @@ class LevelBuilder : public engine::Component {
                   const std::string& name);
   void BuildWall(engine::GameObject& parent, const TrackLayout& layout, const TrackPiece& piece,
                  const std::string& name);
-  void BuildGround(engine::GameObject& parent, const TrackLayout& layout);
+  std::shared_ptr<engine::Material> BuildGround(engine::GameObject& parent, const TrackLayout& layout);
   engine::GameObject* BuildCheckpoints(engine::GameObject& parent, const TrackLayout& layout);
   void BuildCoins(engine::GameObject& parent, const TrackLayout& layout);
   void BuildTasks(engine::GameObject& parent, const LevelDescription& level, const TrackLayout& layout);
@@ -155,6 +168,6 @@ class LevelBuilder : public engine::Component {
   std::shared_ptr<engine::Mesh> coin_;
   std::unique_ptr<LevelCast> cast_;
   bool built_ = false;
+  bool started_ = false;
   std::vector<Built> levels_;
-  std::vector<std::shared_ptr<engine::Material>> groundCopies_;
 };

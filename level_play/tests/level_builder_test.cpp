@@ -146,9 +146,11 @@ class Levels {
   LevelBuilder& builder(int mode) {
     return *engine_.find("Builder" + std::to_string(mode))->getComponent<LevelBuilder>();
   }
-  GameObject* level(int mode, size_t index) { return gm().ModeContainer[static_cast<size_t>(mode)]->child(index); }
+  // A level with its contents, built now if the scene has not played it.
+  GameObject* level(int mode, size_t index) { return builder(mode).BuildContents(index); }
   // Only this level of this mode switched on, so rays meet nothing else.
   void Show(int mode, size_t index) {
+    level(mode, index);
     for (int m = 0; m < 2; ++m) {
       GameObject* container = gm().ModeContainer[static_cast<size_t>(m)].get();
       container->setActive(m == mode);
@@ -216,6 +218,22 @@ TEST_F(LevelBuilderTest, FillsTheControllersDataFromTheChosenModeOnly) {
   EXPECT_TRUE(winding.StartPointContainer->activeSelf());
 }
 
+// A scene plays one level: the others are empty until asked for, then built once,
+// and the controller's data follows them.
+TEST_F(LevelBuilderTest, OnlyThePlayedLevelHasItsContentsUntilAnotherIsAskedFor) {
+  EXPECT_GT(gm().ModeContainer[1]->child(1)->childCount(), 0u);
+  EXPECT_EQ(gm().ModeContainer[1]->child(0)->childCount(), 0u);
+  EXPECT_EQ(gm().ModeContainer[0]->child(1)->childCount(), 0u);
+  GameObject* later = scene_.level(1, 0);
+  ASSERT_EQ(later, gm().ModeContainer[1]->child(0));
+  ASSERT_NE(later->find("CheckPoints"), nullptr);
+  EXPECT_EQ(gm().AllLevelsData[0].CheckPointContainer.get(), later->find("CheckPoints"));
+  EXPECT_EQ(gm().AllLevelsData[0].FinishCam->parent(), later);
+  const size_t parts = later->childCount();
+  EXPECT_EQ(scene_.level(1, 0)->childCount(), parts);
+  EXPECT_EQ(scene_.builder(1).BuildContents(2), nullptr);
+}
+
 // The controller asks its builders for the levels, so neither wake order loses them.
 TEST(LevelBuilderWakeOrder, TheControllerGetsTheSameLevelsWhicheverWakesFirst) {
   for (bool buildersFirst : {false, true}) {
@@ -278,7 +296,7 @@ TEST_F(LevelBuilderTest, TaskLevelsGetAControllerWithOneTaskPerObjectiveAndTheir
   EXPECT_NE(tasks->child(0)->find("TaskUpdate"), nullptr);
   EXPECT_NE(tasks->child(1)->find("TaskUpdate"), nullptr);
   EXPECT_EQ(tasks->child(2)->find("TaskUpdate"), nullptr);
-  EXPECT_EQ(gm().ModeContainer[1]->child(0)->find("Tasks"), nullptr);
+  EXPECT_EQ(scene_.level(1, 0)->find("Tasks"), nullptr);
 }
 
 // ---------------------------------------------------------------- the scene's levels
