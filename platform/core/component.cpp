@@ -6,6 +6,9 @@
 
 namespace engine {
 
+void Component::update() { noUpdate_ = true; }
+void Component::fixedUpdate() { noFixedUpdate_ = true; }
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 Engine& Component::engine() const {

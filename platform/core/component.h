@@ -41,8 +41,10 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
+  // The defaults mark the component as having no frame or physics step, so the
+  // engine's passes stop visiting it.
+  virtual void update();
+  virtual void fixedUpdate();
   virtual void onTriggerEnter(const Contact&) {}
   virtual void onTriggerExit(const Contact&) {}
   virtual void onCollisionEnter(const Contact&) {}
@@ -77,6 +79,8 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false;
+  bool noFixedUpdate_ = false;
   uint64_t seq_ = 0;
   mutable const TypeInfo* typeInfo_ = nullptr;
   mutable bool typeLooked_ = false;

@@ -28,6 +28,8 @@ Engine::~Engine() {
   sceneRoots_.clear();
   keptRoots_.clear();
   running_.clear();
+  updating_.clear();
+  fixedUpdating_.clear();
   serviceOrder_.clear();
   while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previous_;
@@ -92,10 +94,13 @@ void Engine::physicsPass(double scaledDt) {
     const double frameDt = time_.deltaTime;
     time_.inPhysicsStep = true;
     time_.deltaTime = fixed;
-    pruneRunList();
-    std::vector<Component*> snapshot = running_;
+    refreshPassLists();
+    std::vector<Component*> snapshot = fixedUpdating_;
     for (Component* c : snapshot)
-      if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->fixedUpdate();
+      if (c->started_ && c->enabledCalled_ && !c->destroyed_) {
+        c->fixedUpdate();
+        passListsStale_ = passListsStale_ || c->noFixedUpdate_;
+      }
     eachService([fixed](Service& s) { s.physicsStep(fixed); });
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDt;
@@ -107,10 +112,25 @@ void Engine::physicsPass(double scaledDt) {
 }
 
 void Engine::updatePass() {
-  pruneRunList();
-  std::vector<Component*> snapshot = running_;
+  refreshPassLists();
+  std::vector<Component*> snapshot = updating_;
   for (Component* c : snapshot)
-    if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->update();
+    if (c->started_ && c->enabledCalled_ && !c->destroyed_) {
+      c->update();
+      passListsStale_ = passListsStale_ || c->noUpdate_;
+    }
+}
+
+void Engine::refreshPassLists() {
+  pruneRunList();
+  if (!passListsStale_) return;
+  passListsStale_ = false;
+  updating_.clear();
+  fixedUpdating_.clear();
+  for (Component* c : running_) {
+    if (!c->noUpdate_) updating_.push_back(c);
+    if (!c->noFixedUpdate_) fixedUpdating_.push_back(c);
+  }
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -177,6 +197,7 @@ void Engine::enableComponent(Component& c) {
   if (!c.inRunList_) {
     c.inRunList_ = true;
     running_.insert(std::upper_bound(running_.begin(), running_.end(), &c, runsBefore), &c);
+    passListsStale_ = true;
   }
   c.onEnable();
   queueStart(c);
@@ -191,6 +212,7 @@ void Engine::disableComponent(Component& c) {
 void Engine::pruneRunList() {
   if (!runListStale_) return;
   runListStale_ = false;
+  passListsStale_ = true;
   std::erase_if(running_, [](Component* c) {
     if (c->enabledCalled_ && !c->destroyed_) return false;
     c->inRunList_ = false;

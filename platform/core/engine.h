@@ -167,6 +167,7 @@ class Engine {
   void removeDead();
   static bool runsBefore(const Component* a, const Component* b);
   void pruneRunList();
+  void refreshPassLists();
 
   Time time_;
   Scheduler scheduler_{time_};
@@ -180,6 +181,11 @@ class Engine {
   // prune, so switching a large tree off costs one sweep, not one erase each.
   std::vector<Component*> running_;
   bool runListStale_ = false;
+  // The run list less the components whose step is the do-nothing default, in its
+  // order: made again whenever the run list changes or a default is first met.
+  std::vector<Component*> updating_;
+  std::vector<Component*> fixedUpdating_;
+  bool passListsStale_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;
