@@ -234,12 +234,18 @@ std::string PrefStore::defaultDataDir() {
   return (fs::path(home.empty() ? "." : home) / ".local/share/motostunt").string();
 }
 
+std::string PrefStore::fileFor(const std::string& dirOrFile) {
+  const fs::path given(dirOrFile.empty() ? defaultDataDir() : dirOrFile);
+  std::error_code ec;
+  const bool isFile = fs::is_regular_file(given, ec) || (!fs::exists(given, ec) && given.extension() == ".sqlite");
+  return (isFile ? given : given / kFileName).string();
+}
+
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& dirOrFile) {
   const fs::path given(dirOrFile.empty() ? defaultDataDir() : dirOrFile);
   std::error_code ec;
   const bool existingFile = fs::is_regular_file(given, ec);
-  const bool isFile = existingFile || (!fs::exists(given, ec) && given.extension() == ".sqlite");
-  const std::string file = (isFile ? given : given / kFileName).string();
+  const std::string file = fileFor(dirOrFile);
   const fs::path dir = fs::path(file).parent_path();
   if (!dir.empty()) fs::create_directories(dir, ec);
 

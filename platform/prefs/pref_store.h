@@ -30,6 +30,8 @@ class PrefStore {
   // `dirOrFile` is a directory (the file is DIR/prefs.sqlite), an existing file, or
   // a path ending in ".sqlite"; "" means defaultDataDir(). Never throws.
   static std::unique_ptr<PrefStore> open(const std::string& dirOrFile);
+  // The file open(dirOrFile) would save to, without opening it.
+  static std::string fileFor(const std::string& dirOrFile);
   static std::unique_ptr<PrefStore> inMemory();
   // $MOTOSTUNT_DATA_DIR, else $XDG_DATA_HOME/motostunt, else ~/.local/share/motostunt.
   static std::string defaultDataDir();

@@ -137,7 +137,6 @@ class ScriptRun {
       dataDir_ = options_.dataDir;
       fs::create_directories(dataDir_, ec);
     }
-    openStore();
     return true;
   }
 
@@ -146,9 +145,10 @@ class ScriptRun {
     Prefs::use(store_.get());
   }
 
-  // As a fresh install: the store file goes, and a new one starts.
+  // As a fresh install: the store file goes, and a new one starts. Scripts begin
+  // with it, so the store is not opened before it only to be closed again.
   void freshStore() {
-    const std::string file = store_->path();
+    const std::string file = store_ ? store_->path() : PrefStore::fileFor(dataDir_);
     Prefs::use(nullptr);
     store_.reset();
     if (!file.empty()) {
@@ -211,6 +211,7 @@ class ScriptRun {
   // ---------------------------------------------------------------- commands
 
   bool exec(const Command& c) {
+    if (!store_ && c.kind != CommandKind::Fresh) openStore();
     if (needsGame(c) && !engine_) {
       if (quitLine_)
         return error(c, c.word + ": the game quit at line " + std::to_string(quitLine_) + "; restart launches it again");
