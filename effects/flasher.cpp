@@ -11,14 +11,27 @@
 
 MS_REGISTER(flasher, 0);
 
+const flasher::Targets& flasher::targets() {
+  const engine::GameObject& go = *gameObject();
+  if (targets_.version != go.componentsVersion()) {
+    targets_.version = go.componentsVersion();
+    targets_.sprite = go.getComponent<engine::SpriteRenderer>();
+    targets_.mesh = go.getComponent<engine::MeshRenderer>();
+    targets_.light = go.getComponent<engine::Light>();
+    targets_.group = go.getComponent<engine::CanvasGroup>();
+    targets_.text = go.getComponent<engine::Text>();
+  }
+  return targets_;
+}
+
 void flasher::update() {
   const float f = PingPong(speed * engine().time().time, 1);
-  engine::GameObject& go = *gameObject();
-  if (auto* sprite = go.getComponent<engine::SpriteRenderer>())
-    if (auto m = sprite->material(0)) m->color = engine::lerp(col1, col2, f);
-  if (auto* mesh = go.getComponent<engine::MeshRenderer>())
-    if (auto m = mesh->material(0)) m->color = engine::lerp({1, 0, 0, 1}, {1, 235.0f / 255, 4.0f / 255, 1}, f);
-  if (auto* light = go.getComponent<engine::Light>()) light->intensity = 0 + 2 * f;
-  if (auto* group = go.getComponent<engine::CanvasGroup>()) group->alpha = 0.4f + 0.6f * f;
-  if (auto* text = go.getComponent<engine::Text>()) text->color = engine::lerp(col1, col2, f);
+  const Targets& t = targets();
+  if (t.sprite)
+    if (auto m = t.sprite->material(0)) m->color = engine::lerp(col1, col2, f);
+  if (t.mesh)
+    if (auto m = t.mesh->material(0)) m->color = engine::lerp({1, 0, 0, 1}, {1, 235.0f / 255, 4.0f / 255, 1}, f);
+  if (t.light) t.light->intensity = 0 + 2 * f;
+  if (t.group) t.group->alpha = 0.4f + 0.6f * f;
+  if (t.text) t.text->color = engine::lerp(col1, col2, f);
 }

@@ -209,6 +209,22 @@ TEST_F(Materials, FlasherTintsASpriteBetweenItsTwoColours) {
   ExpectColor(sprite->material(0)->color, {w, w, w, 1}, 1e-4f);
 }
 
+TEST_F(Materials, FlasherFollowsPartsAddedAndDestroyedWhileItRuns) {
+  GameObject* go = e.createObject("Beacon");
+  auto* f = go->addComponent<flasher>();
+  f->speed = 1;
+  Run(0.1);
+  auto* light = go->addComponent<engine::Light>();
+  auto* group = go->addComponent<engine::CanvasGroup>();
+  Run(0.2);
+  const float w = PingPong(e.time().time, 1);
+  EXPECT_NEAR(light->intensity, 2 * w, 1e-4);
+  EXPECT_NEAR(group->alpha, 0.4f + 0.6f * w, 1e-4);
+  e.destroy(light);
+  Run(0.2);
+  EXPECT_NEAR(group->alpha, 0.4f + 0.6f * PingPong(e.time().time, 1), 1e-4);
+}
+
 TEST_F(Materials, OffsetMaterialScrollsPerPhysicsStepInItsDirection) {
   struct Case {
     OffsetDirection direction;

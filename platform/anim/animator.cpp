@@ -174,11 +174,16 @@ void Animator::update() {
   if (const AnimatorState* s = find(current_); s && s->Length > 0 && time_ >= s->Length && !s->Next.empty())
     play(s->Next);
   pose();
-  std::vector<Handle<Component>> handlers;
-  for (auto& c : gameObject()->components())
-    if (dynamic_cast<AnimatorIKHandler*>(c.get())) handlers.emplace_back(c.get());
-  for (auto& h : handlers)
-    if (Component* c = h.get(); c && c->enabled()) dynamic_cast<AnimatorIKHandler*>(c)->onAnimatorIK(0);
+  const GameObject& go = *gameObject();
+  if (handlersVersion_ != go.componentsVersion()) {
+    handlersVersion_ = go.componentsVersion();
+    handlers_.clear();
+    for (auto& c : go.components())
+      if (auto* h = dynamic_cast<AnimatorIKHandler*>(c.get())) handlers_.push_back({Handle<Component>(c.get()), h});
+  }
+  // Components a handler adds or removes change the list from the next frame on.
+  for (const IKHandler& h : handlers_)
+    if (Component* c = h.component.get(); c && c->enabled()) h.handler->onAnimatorIK(0);
   for (const AnimatorLimb& limb : Limbs) solve(limb);
 }
 

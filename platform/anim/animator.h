@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,13 @@ class Animator : public Component {
   Goal goals_[4];
   std::vector<Attached> attached_;
   std::vector<Rest> rest_;
+  // The IK handlers on the object, found again only when its components change.
+  struct IKHandler {
+    Handle<Component> component;
+    AnimatorIKHandler* handler;
+  };
+  std::vector<IKHandler> handlers_;
+  uint64_t handlersVersion_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -361,6 +361,7 @@ void Engine::markDestroyed(GameObject& go) {
   if (go.destroyed_) return;
   go.destroyed_ = true;
   go.markDead();
+  ++go.componentsVersion_;
   for (auto& c : go.components_) {
     if (!c->destroyed_) {
       c->destroyed_ = true;
@@ -383,6 +384,7 @@ void Engine::destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
   c->markDead();
+  if (c->owner_) ++c->owner_->componentsVersion_;
   scheduler_.endAllOf(*c);
   pendingComponentDestroys_.push_back(c);
   haveDead_ = true;
@@ -444,8 +446,9 @@ void Engine::flushDestroys() {
     removeDead();
     for (Component* c : comps) {
       if (c->owner_ && c->owner_->destroyed_) continue;
-      auto& list = c->owner_->components_;
-      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      GameObject& owner = *c->owner_;
+      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      ++owner.componentsVersion_;
     }
     for (GameObject* go : tops) detachAndDelete(*go);
   }

@@ -115,6 +115,7 @@ Component* GameObject::attachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   if (engine_ && !destroyed_) {
     engine_->componentAttached(*raw);
     if (activeInHierarchy_) engine_->componentEnabledChanged(*raw);

@@ -96,6 +96,9 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows whenever a component is added, destroyed or removed: a lookup kept from an
+  // equal number still finds the same components.
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   Engine* engine() const { return engine_; }
   bool destroyed() const { return destroyed_; }
@@ -125,6 +128,7 @@ class GameObject : public Object {
   Engine* engine_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -181,5 +181,26 @@ TEST(Animator, TheIKPassPutsAHandOnItsGoalByItsWeight) {
   }
 }
 
+TEST(Animator, HandlersAddedOrDestroyedLaterAreFoundAgain) {
+  Log::setEcho(false);
+  Engine e;
+  Arm arm = MakeArm(e);
+  e.step(kFrame);
+  EXPECT_EQ(arm.reach->passes, 1);
+  auto* late = arm.animator->gameObject()->addComponent<Reach>();
+  e.step(kFrame);
+  EXPECT_EQ(arm.reach->passes, 2);
+  EXPECT_EQ(late->passes, 1);
+  late->setEnabled(false);
+  e.step(kFrame);
+  EXPECT_EQ(late->passes, 1);
+  e.destroy(arm.reach);
+  e.step(kFrame);
+  late->setEnabled(true);
+  e.step(kFrame);
+  e.step(kFrame);
+  EXPECT_EQ(late->passes, 3);
+}
+
 }  // namespace
 }  // namespace engine
