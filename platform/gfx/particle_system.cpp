@@ -41,7 +41,7 @@ void ParticleSystem::play() {
   playing_ = true;
   emitting_ = true;
   rng_.setSeed(static_cast<uint64_t>(static_cast<uint32_t>(randomSeed)));
-  burst();
+  burst(emitter());
 }
 
 void ParticleSystem::stop() {
@@ -52,6 +52,8 @@ void ParticleSystem::stop() {
 
 void ParticleSystem::clear() {
   particles_.clear();
+  ages_.clear();
+  lifetimes_.clear();
   head_ = 0;
 }
 
@@ -59,6 +61,7 @@ std::span<const Particle> ParticleSystem::particles() const {
   if (positionsDue_) {
     for (size_t i = head_; i < particles_.size(); ++i) {
       Particle& p = particles_[i];
+      p.age = ages_[i];
       p.position = p.origin + p.velocity * p.age + gravity_ * (0.5f * p.age * p.age);
     }
     positionsDue_ = false;
@@ -67,15 +70,38 @@ std::span<const Particle> ParticleSystem::particles() const {
 }
 
 void ParticleSystem::dropDead() {
-  const auto dead = [](const Particle& p) { return p.age + kAgeEpsilon >= p.lifetime; };
-  while (head_ < particles_.size() && dead(particles_[head_])) ++head_;
+  const size_t n = ages_.size();
+  const auto dead = [this](size_t i) { return ages_[i] + kAgeEpsilon >= lifetimes_[i]; };
+  while (head_ < n && dead(head_)) ++head_;
   // Any that die out of turn (a shorter lifetime set later) go the slow way.
-  particles_.erase(std::remove_if(particles_.begin() + static_cast<std::ptrdiff_t>(head_), particles_.end(), dead),
-                   particles_.end());
+  const float *ages = ages_.data(), *lifetimes = lifetimes_.data();
+  int outOfTurn = 0;
+  for (size_t i = head_; i < n; ++i) outOfTurn += ages[i] + kAgeEpsilon >= lifetimes[i] ? 1 : 0;
+  if (outOfTurn > 0) {
+    size_t kept = head_;
+    for (size_t i = head_; i < n; ++i) {
+      if (dead(i)) continue;
+      particles_[kept] = particles_[i];
+      ages_[kept] = ages_[i];
+      lifetimes_[kept] = lifetimes_[i];
+      ++kept;
+    }
+    particles_.resize(kept);
+    ages_.resize(kept);
+    lifetimes_.resize(kept);
+  }
   if (head_ > particles_.size() / 2) {
-    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
+    const auto front = static_cast<std::ptrdiff_t>(head_);
+    particles_.erase(particles_.begin(), particles_.begin() + front);
+    ages_.erase(ages_.begin(), ages_.begin() + front);
+    lifetimes_.erase(lifetimes_.begin(), lifetimes_.begin() + front);
     head_ = 0;
   }
+}
+
+void ParticleSystem::ageAll(float seconds) {
+  float* ages = ages_.data();
+  for (size_t i = head_, n = ages_.size(); i < n; ++i) ages[i] += seconds;
 }
 
 void ParticleSystem::simulate(float seconds) { simulate(seconds, true); }
@@ -102,20 +128,23 @@ void ParticleSystem::tick(double scaledDt) {
   advance(scaledDt);
 }
 
-void ParticleSystem::burst() {
-  cycleTime_ = 0;
-  emittedInCycle_ = 0;
-  emit(burstCount, 0);
+ParticleSystem::Emitter ParticleSystem::emitter() const {
+  const Transform& t = transform();
+  return {t.position(), t.rotation(), std::cos(clampf(shapeAngle, 0, 180) * kDeg2Rad)};
 }
 
-void ParticleSystem::emit(int count, double age) {
-  const Transform& t = transform();
-  const Vec3 at = t.position();
-  const Quat rot = t.rotation();
-  const float cosMax = std::cos(clampf(shapeAngle, 0, 180) * kDeg2Rad);
+void ParticleSystem::burst(const Emitter& from) {
+  cycleTime_ = 0;
+  emittedInCycle_ = 0;
+  emit(from, burstCount, 0);
+}
+
+void ParticleSystem::emit(const Emitter& from, int count, double age) {
+  const Vec3& at = from.at;
+  const Quat& rot = from.rot;
   for (int i = 0; i < count; ++i) {
     // Four draws a particle whatever the settings, so a seed means one sequence.
-    const float cosT = rng_.range(cosMax, 1.0f), phi = rng_.range(0.0f, 2 * kPi);
+    const float cosT = rng_.range(from.cosMax, 1.0f), phi = rng_.range(0.0f, 2 * kPi);
     const float r = shapeRadius * std::sqrt(rng_.value()), psi = rng_.range(0.0f, 2 * kPi);
     if (static_cast<int>(particleCount()) >= maxParticles) continue;
     if (age + kAgeEpsilon >= startLifetime) continue;
@@ -128,6 +157,8 @@ void ParticleSystem::emit(int count, double age) {
     p.size = startSize;
     p.color = startColor;
     particles_.push_back(p);
+    ages_.push_back(p.age);
+    lifetimes_.push_back(p.lifetime);
     positionsDue_ = true;
   }
 }
@@ -136,28 +167,30 @@ void ParticleSystem::advance(double dt) {
   if (!(dt > 0)) return;
   const double cycle = std::max(kShortestCycle, static_cast<double>(duration));
   const Vec3 gravity(0, -kGravity * gravityModifier, 0);
+  // Only play() starts emitting, so a system not emitting now emits nothing here.
+  const Emitter from = emitting_ ? emitter() : Emitter{};
   double remaining = dt;
   if (emitting_ && loop && remaining > cycle * kMostCyclesPerAdvance) {
     const double skipped = (std::floor(remaining / cycle) - kMostCyclesPerAdvance) * cycle;
-    for (size_t i = head_; i < particles_.size(); ++i) particles_[i].age += static_cast<float>(skipped);
+    ageAll(static_cast<float>(skipped));
     dropDead();
     remaining -= skipped;
   }
   while (remaining > 0) {
     const double step = emitting_ ? std::min(remaining, std::max(0.0, cycle - cycleTime_)) : remaining;
-    for (size_t i = head_; i < particles_.size(); ++i) particles_[i].age += static_cast<float>(step);
+    ageAll(static_cast<float>(step));
     dropDead();
     if (emitting_) {
       const double now = cycleTime_ + step;
       // Each particle of the rate leaves at its own moment k / rate of the cycle.
       const double rate = std::min(rateOverTime, kMostPerSecond);
       const int64_t due = rate > 0 ? static_cast<int64_t>(std::floor(rate * now + kTimeEpsilon)) : 0;
-      for (int64_t k = emittedInCycle_ + 1; k <= due; ++k) emit(1, std::max(0.0, now - k / rate));
+      for (int64_t k = emittedInCycle_ + 1; k <= due; ++k) emit(from, 1, std::max(0.0, now - k / rate));
       emittedInCycle_ = std::max(emittedInCycle_, due);
       cycleTime_ = now;
       if (cycleTime_ + kTimeEpsilon >= cycle) {
         if (loop) {
-          burst();
+          burst(from);
         } else {
           emitting_ = false;
         }

@@ -96,14 +96,27 @@ class ParticleSystem : public Component {
   // Once a frame from the clock, with the scaled frame time.
   void tick(double scaledDt);
   void advance(double dt);
-  void emit(int count, double age);
-  void burst();
+  // Where this system's particles leave from: worked out once an advance, since
+  // nothing moves the emitter while it advances.
+  struct Emitter {
+    Vec3 at;
+    Quat rot;
+    float cosMax = 1;  // of the cone's half angle
+  };
+  Emitter emitter() const;
+  void emit(const Emitter& from, int count, double age);
+  void burst(const Emitter& from);
 
+  void ageAll(float seconds);
   void dropDead();
 
   // Live particles from head_ on: the oldest die first, and skipping them beats
-  // moving every other particle down a place each frame.
+  // moving every other particle down a place each frame. Ages and lifetimes also
+  // lie in lists of their own, which the per-frame ageing and death check run
+  // through; a particle's age is copied into it when read.
   mutable std::vector<Particle> particles_;
+  std::vector<float> ages_;
+  std::vector<float> lifetimes_;
   size_t head_ = 0;
   mutable bool positionsDue_ = false;
   Vec3 gravity_;  // as of the last advance
