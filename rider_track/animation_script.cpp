@@ -10,7 +10,14 @@ void AnimationScript::fixedUpdate() {
   if (!isAnimated) return;
   const float dt = static_cast<float>(engine().time().deltaTime);
   engine::Transform& t = transform();
-  if (isRotating) t.rotate(rotationAngle * rotationSpeed * dt);
+  if (isRotating) {
+    const engine::Vec3 turn = rotationAngle * rotationSpeed * dt;
+    if (!(turn == turnEuler_)) {
+      turnEuler_ = turn;
+      turnStep_ = engine::Quat::euler(turn);
+    }
+    t.setLocalRotation(t.localRotation() * turnStep_);
+  }
   if (isFloating) {
     floatTimer += dt;
     t.translate(engine::Vec3::up() * floatSpeed);

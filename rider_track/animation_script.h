@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
@@ -43,4 +45,10 @@ class AnimationScript : public engine::Component {
         .field("scaleRate", &AnimationScript::scaleRate)
         .field("scaleTimer", &AnimationScript::scaleTimer);
   }
+
+ private:
+  // A step's turn, made again only when the step or the rotation changes.
+  static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+  engine::Vec3 turnEuler_{kUnset, kUnset, kUnset};
+  engine::Quat turnStep_;
 };

@@ -20,7 +20,11 @@ void CoinPickup::update() {
   if (!Picture) return;
   engine::Transform& t = Picture->transform();
   const float turn = Spin * static_cast<float>(engine().time().deltaTime);
-  t.setLocalRotation(t.localRotation() * engine::Quat::angleAxis(turn, engine::Vec3::up()));
+  if (!(turn == turnDegrees_)) {
+    turnDegrees_ = turn;
+    turnStep_ = engine::Quat::angleAxis(turn, engine::Vec3::up());
+  }
+  t.setLocalRotation(t.localRotation() * turnStep_);
 }
 
 void CoinPickup::onTriggerEnter(const engine::Contact& contact) {

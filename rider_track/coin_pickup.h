@@ -1,8 +1,11 @@
 #pragma once
+#include <limits>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
@@ -26,4 +29,9 @@ class CoinPickup : public engine::Component {
         .field("Picture", &CoinPickup::Picture)
         .field("Spin", &CoinPickup::Spin);
   }
+
+ private:
+  // A frame's turn, made again only when the frame time or the spin changes.
+  float turnDegrees_ = std::numeric_limits<float>::quiet_NaN();
+  engine::Quat turnStep_;
 };

@@ -15,6 +15,7 @@
 #include "rider_track/ai_look_updated.h"
 #include "rider_track/animation_script.h"
 #include "rider_track/change_drag.h"
+#include "rider_track/coin_pickup.h"
 #include "rider_track/hinge_joint_connection.h"
 #include "rider_track/ik_control.h"
 
@@ -124,6 +125,34 @@ TEST_F(Characters, AnimationScriptSpinsBobsEvenlyAndPulsesOnlyWhenAnimated) {
   EXPECT_EQ(still->transform().position(), (Vec3{0, 5, 0}));
   EXPECT_EQ(still->transform().rotation(), Quat::identity());
   EXPECT_EQ(still->transform().localScale(), Vec3::one());
+}
+
+TEST_F(Characters, SpinsFollowChangesOfSpeedAndFrameTime) {
+  GameObject* coin = At(e, "Coin", {0, 1, 0});
+  GameObject* picture = coin->createChild("Picture");
+  auto* pickup = coin->addComponent<CoinPickup>();
+  pickup->Picture = picture;
+  auto* prop = At(e, "Prop", {0, 5, 0})->addComponent<AnimationScript>();
+  prop->isAnimated = prop->isRotating = true;
+  prop->rotationAngle = {0, 1, 0};
+  struct Phase {
+    float speed;  // degrees a second
+    double timeScale;
+    int frames;
+    float coinTurned, propTurned;  // degrees so far
+  };
+  // The prop turns on the physics clock, 50 steps a second; the coin on the frame's.
+  const Phase phases[] = {{150, 1, 30, 75, 75}, {-60, 1, 30, 45, 45}, {150, 0, 30, 45, 45}, {90, 0.5, 60, 90, 90}};
+  for (const Phase& p : phases) {
+    pickup->Spin = p.speed;
+    prop->rotationSpeed = p.speed;
+    e.time().timeScale = p.timeScale;
+    for (int i = 0; i < p.frames; ++i) e.step(kFrame);
+    EXPECT_LT(angleBetween(picture->transform().localRotation(), Quat::angleAxis(p.coinTurned, Vec3::up())), 0.2f)
+        << p.speed;
+    EXPECT_LT(angleBetween(prop->transform().localRotation(), Quat::angleAxis(p.propTurned, Vec3::up())), 0.2f)
+        << p.speed;
+  }
 }
 
 // A flag-waver: a body with an animator and two arms, holding a flag pole whose
