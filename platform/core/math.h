@@ -62,6 +62,24 @@ struct Quat {
   constexpr bool operator==(const Quat& o) const = default;
 };
 
+// Inline: every pose, IK pass and particle runs through these.
+inline Quat Quat::operator*(const Quat& o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(const Vec3& v) const {
+  Vec3 u{x, y, z};
+  Vec3 t = cross(u, v) * 2.0f;
+  return v + t * w + cross(u, t);
+}
+
+inline Quat Quat::normalized() const {
+  float l = std::sqrt(x * x + y * y + z * z + w * w);
+  if (l < 1e-12f) return identity();
+  return {x / l, y / l, z / l, w / l};
+}
+
 float angleBetween(const Quat& a, const Quat& b);  // degrees
 
 struct Color {
