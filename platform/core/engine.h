@@ -107,10 +107,7 @@ class Engine {
   // ---- services and per-run state
   template <class S>
   S& service() {
-    for (auto& s : services_) {
-      const Service& ref = *s;
-      if (typeid(ref) == typeid(S)) return static_cast<S&>(*s);
-    }
+    if (S* found = findService<S>()) return *found;
     auto made = std::make_unique<S>(*this);
     made->order_ = S::kOrder;
     S& service = *made;
@@ -122,6 +119,13 @@ class Engine {
   const std::vector<Service*>& servicesInOrder() const { return serviceOrder_; }
   template <class S>
   S* findService() const {
+    // A type's info is one object within the program, so its address finds the
+    // service without comparing the names of all those before it; the names
+    // still decide across shared libraries.
+    for (auto& s : services_) {
+      const Service& ref = *s;
+      if (&typeid(ref) == &typeid(S)) return static_cast<S*>(s.get());
+    }
     for (auto& s : services_) {
       const Service& ref = *s;
       if (typeid(ref) == typeid(S)) return static_cast<S*>(s.get());
