@@ -71,8 +71,9 @@ int Animator::getInteger(const std::string& name) const {
   return it == ints_.end() ? 0 : it->second;
 }
 
-int Animator::currentVariant() const {
-  const AnimatorState* s = find(current_);
+int Animator::currentVariant() const { return variantOf(find(current_)); }
+
+int Animator::variantOf(const AnimatorState* s) const {
   if (!s || s->Parameter.empty() || s->Variants.empty()) return 0;
   return std::clamp(getInteger(s->Parameter), 0, static_cast<int>(s->Variants.size()) - 1);
 }
@@ -114,10 +115,9 @@ const Animator::Rest& Animator::restOf(GameObject& bone) {
   return rest_.back();
 }
 
-void Animator::pose() {
-  const AnimatorState* s = find(current_);
+void Animator::pose(const AnimatorState* s) {
   if (!s || s->Variants.empty()) return;
-  const AnimatorMotion& motion = s->Variants[static_cast<size_t>(currentVariant())];
+  const AnimatorMotion& motion = s->Variants[static_cast<size_t>(variantOf(s))];
   for (const AnimatorChannel& c : motion.Channels) {
     GameObject* bone = c.Bone.get();
     if (!bone) continue;
@@ -171,9 +171,12 @@ void Animator::update() {
   attach();
   if (!entered_ && !DefaultState.empty()) play(DefaultState);
   time_ += static_cast<float>(engine().time().deltaTime) * speed;
-  if (const AnimatorState* s = find(current_); s && s->Length > 0 && time_ >= s->Length && !s->Next.empty())
+  const AnimatorState* s = find(current_);
+  if (s && s->Length > 0 && time_ >= s->Length && !s->Next.empty()) {
     play(s->Next);
-  pose();
+    s = find(current_);
+  }
+  pose(s);
   const GameObject& go = *gameObject();
   if (handlersVersion_ != go.componentsVersion()) {
     handlersVersion_ = go.componentsVersion();

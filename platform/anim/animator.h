@@ -182,7 +182,8 @@ class Animator : public Component {
   };
   static size_t index(AvatarIKGoal g) { return static_cast<size_t>(g) & 3; }
   const AnimatorState* find(const std::string& state) const;
-  void pose();
+  int variantOf(const AnimatorState* s) const;
+  void pose(const AnimatorState* s);
   void solve(const AnimatorLimb& limb);
   const Rest& restOf(GameObject& bone);
   // Makes the behaviours once, on the first play or frame step.
