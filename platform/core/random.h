@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,5 +30,22 @@ class Random {
  private:
   uint64_t s_[4];
 };
+
+// Inline: a particle takes four draws.
+inline uint64_t Random::next() {  // xoshiro256**
+  uint64_t result = std::rotl(s_[1] * 5, 7) * 9;
+  uint64_t t = s_[1] << 17;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = std::rotl(s_[3], 45);
+  return result;
+}
+
+inline float Random::value() { return static_cast<float>(next() >> 40) / static_cast<float>((1ull << 24) - 1); }
+
+inline float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
 
 }  // namespace engine
