@@ -72,22 +72,30 @@ Texture::Texture(int width, int height, std::function<void(Texture&)> paint)
     : width_(std::max(0, width)), height_(std::max(0, height)), paint_(std::move(paint)) {}
 
 void Texture::paintNow() const {
-  const std::function<void(Texture&)> paint = std::move(paint_);
-  paint_ = nullptr;
+  painted_ = true;
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
-  paint(const_cast<Texture&>(*this));
+  paint_(const_cast<Texture&>(*this));
+  asPainted_ = true;
+}
+
+bool Texture::releasePixels() const {
+  if (!painted_ || !asPainted_) return false;
+  std::vector<uint8_t>().swap(pixels_);
+  painted_ = false;
+  return true;
 }
 
 Color Texture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-  if (paint_) paintNow();
+  if (!painted_) paintNow();
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::setPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  if (paint_) paintNow();
+  if (!painted_) paintNow();
+  asPainted_ = false;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -215,7 +223,7 @@ std::shared_ptr<Texture> makeTexture(const TextureDesc& desc, const std::string&
     return nullptr;
   } else {
     t = std::make_shared<Texture>(desc.width, desc.height, [desc](Texture& out) {
-      if (auto made = generate(desc)) out.pixels() = made->pixels();
+      if (auto made = generate(desc)) out.pixels() = std::move(made->pixels());
     });
   }
   if (t) {

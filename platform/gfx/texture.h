@@ -29,14 +29,19 @@ class Texture : public Asset {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const {
-    if (paint_) paintNow();
+    if (!painted_) paintNow();
     return pixels_;
   }
   std::vector<uint8_t>& pixels() {
-    if (paint_) paintNow();
+    if (!painted_) paintNow();
+    asPainted_ = false;
     return pixels_;
   }
-  bool painted() const { return !paint_; }
+  bool painted() const { return painted_; }
+  // Lets the pixels go while they are what `paint` makes (nothing wrote them since),
+  // to be painted again when next used: once the GPU holds them, the CPU need not.
+  // False, and nothing let go, for pixels that cannot be made again.
+  bool releasePixels() const;
   // Out-of-range reads give clear; out-of-range writes are ignored.
   Color pixel(int x, int y) const;
   void setPixel(int x, int y, const Color& c);
@@ -62,7 +67,9 @@ class Texture : public Asset {
   int width_ = 0;
   int height_ = 0;
   mutable std::vector<uint8_t> pixels_;
-  mutable std::function<void(Texture&)> paint_;
+  std::function<void(Texture&)> paint_;
+  mutable bool painted_ = !paint_;    // false: pixels_ waits for paint_
+  mutable bool asPainted_ = false;  // pixels_ is what paint_ made, unwritten since
 };
 
 // Stripes: diagonal bands `cell` pixels wide. Road: noise with a painted line along

@@ -48,23 +48,32 @@ void GpuCache::release(MeshEntry& e) {
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
-  if (!t || t->width() <= 0 || t->height() <= 0 ||
-      t->pixels().size() < static_cast<size_t>(t->width()) * static_cast<size_t>(t->height()) * 4)
-    return 0;
-  const uint64_t fp = fingerprint(t->pixels(), static_cast<uint64_t>(t->width()) << 32 | static_cast<uint32_t>(t->height())) ^
+  if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+  // Read through a const view: a write would keep its pixels from being let go.
+  const Texture& image = *t;
+  const uint64_t sampling = static_cast<uint64_t>(t->wrap) << 1 | static_cast<uint64_t>(t->filter);
+  // Pixels let go after their upload are as uploaded: a write would have painted them first.
+  if (auto it = textures_.find(t.get()); it != textures_.end()) {
+    const TextureEntry& e = it->second;
+    if (e.id && !image.painted() && e.sampling == sampling && e.source.lock() == t) return e.id;
+  }
+  if (image.pixels().size() < static_cast<size_t>(t->width()) * static_cast<size_t>(t->height()) * 4) return 0;
+  const uint64_t fp = fingerprint(image.pixels(), static_cast<uint64_t>(t->width()) << 32 | static_cast<uint32_t>(t->height())) ^
                       (static_cast<uint64_t>(t->wrap) << 60) ^ (static_cast<uint64_t>(t->filter) << 62);
   TextureEntry& e = textures_[t.get()];
   if (e.id && e.fingerprint == fp && !e.source.expired() && e.source.lock() == t) return e.id;
   release(e);
   e.source = t;
   e.fingerprint = fp;
+  e.sampling = sampling;
 
   // Our textures store the top row first; OpenGL's t = 0 is the bottom row.
   const int w = t->width(), h = t->height();
-  std::vector<uint8_t> flipped(t->pixels().size());
+  std::vector<uint8_t> flipped(image.pixels().size());
   for (int y = 0; y < h; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], &t->pixels()[static_cast<size_t>(h - 1 - y) * w * 4],
+    std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], &image.pixels()[static_cast<size_t>(h - 1 - y) * w * 4],
                 static_cast<size_t>(w) * 4);
+  image.releasePixels();
   gl::GenTextures(1, &e.id);
   gl::BindTexture(GL_TEXTURE_2D, e.id);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -11,6 +11,7 @@ namespace engine {
 
 // The GPU copies of textures and meshes, made on first use and made again when
 // the engine-side data changes (a new size, new storage or different samples).
+// A texture that can paint its pixels again lets them go once they are uploaded.
 // Entries whose asset is gone are dropped by collect().
 class GpuCache {
  public:
@@ -34,6 +35,7 @@ class GpuCache {
     std::weak_ptr<Texture> source;
     GLuint id = 0;
     uint64_t fingerprint = 0;
+    uint64_t sampling = 0;  // wrap and filter
   };
   struct MeshEntry {
     std::weak_ptr<Mesh> source;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "platform/core/asset.h"
@@ -237,6 +238,59 @@ TEST(Texture, GeneratedDescriptionsArePaintedOnFirstUse) {
   icon.shape = static_cast<engine::IconShape>(99);
   EXPECT_EQ(engine::makeTexture(icon, "", error), nullptr);
   EXPECT_NE(error.find("icon shape"), std::string::npos);
+}
+
+// Painted pixels may be let go only while painting them again gives them back as
+// they were; pixels that were written, or that nothing can paint, stay.
+TEST(Texture, OnlyPixelsThatCanBePaintedAgainAreLetGo) {
+  engine::TextureDesc noise;
+  noise.kind = engine::TextureKind::Noise;
+  noise.width = 16;
+  noise.height = 8;
+  noise.seed = 3;
+  const auto painting = Texture::noise(16, 8, Color::white(), Color::black(), 8, 3);
+  std::string error;
+  const auto made = [&] {
+    auto t = engine::makeTexture(noise, "", error);
+    EXPECT_NE(t, nullptr) << error;
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Texture&)> use;
+    bool letGo;
+    Color corner;  // pixel (0, 0) afterwards
+  };
+  const Color painted = painting->pixel(0, 0);
+  const Case cases[] = {
+      {"read", [](Texture& t) { std::as_const(t).pixels(); }, true, painted},
+      {"one pixel read", [](Texture& t) { t.pixel(1, 1); }, true, painted},
+      {"one pixel written", [](Texture& t) { t.setPixel(0, 0, kRed); }, false, kRed},
+      {"pixels open to writes", [](Texture& t) { t.pixels(); }, false, painted},
+  };
+  for (const Case& c : cases) {
+    auto t = made();
+    c.use(*t);
+    EXPECT_EQ(t->releasePixels(), c.letGo) << c.name;
+    EXPECT_EQ(t->painted(), !c.letGo) << c.name;
+    expectColor(t->pixel(0, 0), c.corner);
+  }
+  // Nothing painted yet, nothing to let go.
+  EXPECT_FALSE(made()->releasePixels());
+  // Let go and painted again, any number of times: the same pixels each time.
+  auto t = made();
+  for (int i = 0; i < 3; ++i) {
+    expectColor(t->pixel(5, 3), painting->pixel(5, 3));
+    EXPECT_TRUE(t->releasePixels());
+  }
+  EXPECT_EQ(std::as_const(*t).pixels(), painting->pixels());
+  // Written after painting again, it keeps the write.
+  t->setPixel(2, 2, kRed);
+  EXPECT_FALSE(t->releasePixels());
+  expectColor(t->pixel(2, 2), kRed);
+  // Pixels set by hand cannot be made again.
+  EXPECT_FALSE(Texture::solid(4, 4, kRed)->releasePixels());
+  EXPECT_FALSE(Texture(4, 4).releasePixels());
 }
 
 TEST(Sprite, RectsMustLieInsideTheirTexture) {

@@ -115,6 +115,35 @@ TEST_F(SceneRender, TexturesKeepTheirOrientationAndFollowTheOffset) {
   EXPECT_TRUE(near(at(px, r, b), rgb(bl), 2));
 }
 
+// The GPU keeps what a texture can paint again: its pixels are let go once
+// uploaded and are not painted again to draw it; a write reaches the screen.
+TEST_F(SceneRender, APaintedTextureIsDrawnFromItsUploadAndAWriteToItIsDrawnToo) {
+  const Color green{0.1f, 0.8f, 0.2f, 1}, red{0.9f, 0.2f, 0.1f, 1};
+  int paintings = 0;
+  auto tex = std::make_shared<Texture>(2, 2, [&](Texture& t) {
+    ++paintings;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) t.setPixel(x, y, green);
+  });
+  tex->filter = TextureFilter::Point;
+  MeshRenderer* q = addMesh("Quad", Mesh::quad(4, 4), Color::white());
+  q->material(0)->mainTexture = tex;
+  q->material(0)->shader = "Unlit/Texture";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb(green), 2));
+    EXPECT_FALSE(tex->painted());
+    EXPECT_EQ(paintings, 1);
+  }
+  // New sampling is a new upload, painted for it.
+  tex->wrap = TextureWrap::Clamp;
+  EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb(green), 2));
+  EXPECT_EQ(paintings, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) tex->setPixel(x, y, red);
+  EXPECT_TRUE(near(at(frame(), kW / 2, kH / 2), rgb(red), 2));
+  EXPECT_TRUE(tex->painted());
+}
+
 TEST_F(SceneRender, EmissionAddsToTheLitColour) {
   MeshRenderer* box = addMesh("Box", Mesh::box(), Color::black());
   box->material(0)->setColor("_EmissionColor", {0, 0.6f, 0.2f, 1});
