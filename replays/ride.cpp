@@ -193,7 +193,8 @@ std::string writeRide(const Ride& ride) {
   for (const auto& p : ride.poses)
     o << num(p.x) << ' ' << num(p.y) << ' ' << num(p.z) << ' ' << num(p.qx) << ' ' << num(p.qy) << ' ' << num(p.qz)
       << ' ' << num(p.qw) << '\n';
-  std::string text = o.str();
+  // Moved out, not copied: the poses of a long ride make a large text.
+  std::string text = std::move(o).str();
   text += "check " + hex(rideChecksum(text)) + '\n';
   return text;
 }
