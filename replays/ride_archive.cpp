@@ -15,22 +15,23 @@ std::string RideArchive::fileName(int mode, int level, Kind kind) {
   return rideStem(mode, level) + (kind == Kind::Best ? "_best.ride" : "_last.ride");
 }
 
-std::optional<Ride> RideArchive::load(int mode, int level, Kind kind) {
+std::shared_ptr<const Ride> RideArchive::load(int mode, int level, Kind kind) {
   const std::string name = fileName(mode, level, kind);
-  if (auto it = memory_.find(name); it != memory_.end()) return *it->second;
+  if (auto it = memory_.find(name); it != memory_.end()) return it->second;
   const std::string dir = directory();
-  if (dir.empty()) return std::nullopt;
+  if (dir.empty()) return nullptr;
   const std::string file = dir + "/" + name;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  if (!std::filesystem::exists(file, ec)) return nullptr;
   Ride ride;
   std::string why;
   if (!loadRide(file, ride, why) || ride.mode != mode || ride.level != level) {
     engine::Log::warning("ride " + file + " is not used: " + (why.empty() ? "another level's ride" : why));
-    return std::nullopt;
+    return nullptr;
   }
-  memory_[name] = std::make_shared<const Ride>(ride);
-  return ride;
+  auto kept = std::make_shared<const Ride>(std::move(ride));
+  memory_[name] = kept;
+  return kept;
 }
 
 bool RideArchive::save(const Ride& ride, std::initializer_list<Kind> kinds) {

@@ -2,7 +2,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "replays/ride.h"
@@ -14,7 +13,8 @@ class RideArchive {
  public:
   enum class Kind { Best, Last };
 
-  std::optional<Ride> load(int mode, int level, Kind kind);
+  // Shared, not copied: the recorder and its ghost hold it too. Null when there is none.
+  std::shared_ptr<const Ride> load(int mode, int level, Kind kind);
   // False (logged) when the file could not be written; the run still has it.
   bool save(const Ride& ride, std::initializer_list<Kind> kinds);
 

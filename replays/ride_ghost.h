@@ -1,5 +1,5 @@
 #pragma once
-#include <optional>
+#include <memory>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -31,7 +31,7 @@ class RideGhost : public engine::Component {
   void Build();
   void Show(bool on);
 
-  std::optional<Ride> best_;
+  std::shared_ptr<const Ride> best_;
   bool built_ = false;
   bool showing_ = false;
 };

@@ -179,6 +179,6 @@ void RideRecorder::ShowResult(bool record, std::optional<Medals::Medal> medal) {
   SetText(RideTimeText, "TIME " + Medals::Clock(ride_.time()));
   const double best = record ? ride_.time() : best_->time();
   SetText(BestTimeText, "BEST " + Medals::Clock(best));
-  SetActive(NewRecord, record && best_.has_value());
+  SetActive(NewRecord, record && best_);
   if (medal) SetText(MedalText, Medals::Name(*medal));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,7 @@ class RideRecorder : public engine::Component {
 
   // The ride so far (or as it ended), and the level's best before it.
   const Ride& ride() const { return ride_; }
-  const std::optional<Ride>& best() const { return best_; }
+  const std::shared_ptr<const Ride>& best() const { return best_; }
   bool ended() const { return ended_; }
   // Physics steps run since the level loaded.
   int64_t stepsSinceLoad() const;
@@ -61,7 +62,7 @@ class RideRecorder : public engine::Component {
   void ShowResult(bool record, std::optional<Medals::Medal> medal);
 
   Ride ride_;
-  std::optional<Ride> best_;
+  std::shared_ptr<const Ride> best_;
   std::optional<double> par_;  // of the level played, when the scene has it
   int64_t entryStep_ = 0;
   int checkpoints_ = 0;

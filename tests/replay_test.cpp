@@ -122,7 +122,7 @@ TEST(Replay, TheBestRideKeepsItsTimeAndSplitsShowTheGap) {
   EXPECT_TRUE(run.recorder().NewRecord->activeSelf());
   EXPECT_FLOAT_EQ(engine::Prefs::getFloat(bestKey), static_cast<float>(fast.time()));
   EXPECT_GE(engine::Prefs::getInt(Medals::MedalKey(0, 1)), Medals::Bronze);
-  const std::optional<Ride> best = run.game->perRun<RideArchive>().load(0, 1, RideArchive::Kind::Best);
+  const auto best = run.game->perRun<RideArchive>().load(0, 1, RideArchive::Kind::Best);
   ASSERT_TRUE(best);
   EXPECT_EQ(best->finish, fast.finish);
 
@@ -133,7 +133,7 @@ TEST(Replay, TheBestRideKeepsItsTimeAndSplitsShowTheGap) {
   EXPECT_FALSE(run.recorder().NewRecord->activeSelf());
   EXPECT_FLOAT_EQ(engine::Prefs::getFloat(bestKey), static_cast<float>(fast.time()));
   EXPECT_EQ(run.recorder().BestTimeText->text, "BEST " + Medals::Clock(fast.time()));
-  const std::optional<Ride> last = run.game->perRun<RideArchive>().load(0, 1, RideArchive::Kind::Last);
+  const auto last = run.game->perRun<RideArchive>().load(0, 1, RideArchive::Kind::Last);
   ASSERT_TRUE(last);
   EXPECT_EQ(last->finish, slower.finish);
 }
