@@ -230,7 +230,7 @@ void LevelBuilder::BuildKicker(GameObject& parent, const TrackLayout& layout, co
   if (KickerMaterial) renderer->materials = {KickerMaterial};
   auto* collider = kicker->addComponent<engine::MeshCollider>();
   collider->vertices = mesh->positions;
-  collider->triangles.assign(mesh->indices.begin(), mesh->indices.end());
+  collider->triangles = std::vector<int>(mesh->indices.begin(), mesh->indices.end());
   collider->convex = true;
 }
 

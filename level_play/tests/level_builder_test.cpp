@@ -401,16 +401,16 @@ TEST_F(SceneLevelsTest, CheckpointsSpanTheRoadWhereTheRiderPassesAndTheFinishCom
       EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
       // The volume spans the road and reaches from its surface to well above a rider.
       auto* volume = cp->getComponent<engine::BoxCollider>();
-      EXPECT_GE(volume->size.x, road->Width + 1);
-      EXPECT_LE(volume->center.y - volume->size.y / 2, -b.SpawnLift + 0.01f);
-      EXPECT_GE(volume->center.y + volume->size.y / 2, 4.0f);
+      EXPECT_GE(volume->size->x, road->Width + 1);
+      EXPECT_LE(volume->center->y - volume->size->y / 2, -b.SpawnLift + 0.01f);
+      EXPECT_GE(volume->center->y + volume->size->y / 2, 4.0f);
     }
     EXPECT_GT(layout.Finish, last);
     GameObject* line = level->find("FinishLine");
     engine::RaycastHit hit;
     ASSERT_TRUE(scene_.Down(line->transform().position(), b.SpawnLift + 0.2f, hit));
     EXPECT_EQ(hit.layer, RayCast::kTrackLayer);
-    EXPECT_GE(line->getComponent<engine::BoxCollider>()->size.x, layout.RoadAt(layout.Finish + 1)->Width + 1);
+    EXPECT_GE(line->getComponent<engine::BoxCollider>()->size->x, layout.RoadAt(layout.Finish + 1)->Width + 1);
     GameObject* spawn = scene_.gm().ModePositionContainer[static_cast<size_t>(mode)]->child(index);
     ASSERT_TRUE(scene_.Down(spawn->transform().position(), b.SpawnLift + 0.2f, hit));
     EXPECT_EQ(hit.layer, RayCast::kTrackLayer);

@@ -14,6 +14,7 @@ void Transform::changed() {
   // its parent's is fresh), so the walk stops there.
   if (world_.stale) return;
   world_.stale = true;
+  if (watcher_) watcher_->poseStale(*this);
   for (auto& child : owner_->children()) child->transform().changed();
 }
 

@@ -6,6 +6,18 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Told when a watched transform's world pose goes stale (it, an ancestor or its
+// parent changed). Told once: the next change is told only after the pose was read
+// again. It must not read poses while told, as the subtree is being marked.
+class PoseWatcher {
+ public:
+  virtual void poseStale(Transform& t) = 0;
+
+ protected:
+  ~PoseWatcher() = default;
+};
 
 // Position, rotation and scale of a scene object relative to its parent. The
 // world pose is cached: a change to this transform or to any ancestor (or a new
@@ -68,6 +80,10 @@ class Transform {
   // new parent, say). Local setters call it themselves.
   void changed();
 
+  // One watcher at a time (null: none).
+  void setWatcher(PoseWatcher* w) { watcher_ = w; }
+  PoseWatcher* watcher() const { return watcher_; }
+
  private:
   struct WorldPose {
     Vec3 position;
@@ -87,6 +103,7 @@ class Transform {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
+  PoseWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
  public:
-  Vec3 size = Vec3::one();
+  ShapeField<Vec3> size{this, Vec3::one()};
 
   ShapeDesc shape() const override;
 

@@ -7,9 +7,9 @@ namespace engine {
 // 0 = x, 1 = y, 2 = z.
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;
+  ShapeField<float> radius{this, 0.5f};
+  ShapeField<float> height{this, 2.0f};
+  ShapeField<int> direction{this, 1};
 
   ShapeDesc shape() const override;
 

@@ -37,7 +37,7 @@ class CharacterController : public Collider {
   void onDisable() override;
 
   static void reflect(TypeBuilder<CharacterController>& r) {
-    r.field("center", static_cast<Vec3 CharacterController::*>(&Collider::center))
+    r.field("center", static_cast<ShapeField<Vec3> CharacterController::*>(&Collider::center))
         .field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)
         .field("slopeLimit", &CharacterController::slopeLimit)

@@ -17,6 +17,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 bool Collider::inWorld() const { return owner_ && owner_->inWorld; }
 
+void physics_detail::shapeWritten(Collider& c) {
+  // Not yet sorted into the world: its first sync takes it as it finds it.
+  if (c.owner_) c.engine().service<Physics>().world().shapeWritten(c);
+}
+
 void Collider::onEnable() { engine().service<Physics>().world().addCollider(*this); }
 
 void Collider::onDisable() {

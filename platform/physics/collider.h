@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/shape_field.h"
 
 namespace engine {
 
@@ -35,8 +36,8 @@ struct ShapeDesc {
 // volume reports overlaps and never pushes anything.
 class Collider : public Component {
  public:
-  bool isTrigger = false;
-  Vec3 center;
+  ShapeField<bool> isTrigger{this, false};
+  ShapeField<Vec3> center{this, Vec3::zero()};
   float friction = 0.6f;
   float bounciness = 0;
 
@@ -58,14 +59,15 @@ class Collider : public Component {
  protected:
   template <class T>
   static void reflectCollider(TypeBuilder<T>& r) {
-    r.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
-        .field("center", static_cast<Vec3 T::*>(&Collider::center))
+    r.field("isTrigger", static_cast<ShapeField<bool> T::*>(&Collider::isTrigger))
+        .field("center", static_cast<ShapeField<Vec3> T::*>(&Collider::center))
         .field("friction", static_cast<float T::*>(&Collider::friction))
         .field("bounciness", static_cast<float T::*>(&Collider::bounciness));
   }
 
  private:
   friend class physics_detail::World;
+  friend void physics_detail::shapeWritten(Collider& c);
   physics_detail::Entry* entry_ = nullptr;  // standalone (static or trigger) entry
   physics_detail::Entry* owner_ = nullptr;  // the entry that holds this shape, if any
   int childIndex_ = 0;                      // index in the owner's compound

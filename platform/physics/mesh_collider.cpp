@@ -6,8 +6,8 @@ ShapeDesc MeshCollider::shape() const {
   ShapeDesc d;
   d.kind = convex ? ShapeKind::ConvexMesh : ShapeKind::Mesh;
   d.center = center;
-  d.vertices = &vertices;
-  d.triangles = &triangles;
+  d.vertices = &vertices.get();
+  d.triangles = &triangles.get();
   return d;
 }
 

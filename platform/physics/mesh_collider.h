@@ -10,9 +10,9 @@ namespace engine {
 // always uses the hull, since a hollow mesh cannot tumble.
 class MeshCollider : public Collider {
  public:
-  std::vector<Vec3> vertices;
-  std::vector<int> triangles;  // three vertex indices a triangle
-  bool convex = false;
+  ShapeField<std::vector<Vec3>> vertices{this, {}};
+  ShapeField<std::vector<int>> triangles{this, {}};  // three vertex indices a triangle
+  ShapeField<bool> convex{this, false};
 
   ShapeDesc shape() const override;
 

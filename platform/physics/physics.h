@@ -15,7 +15,8 @@ class Rigidbody;
 
 namespace physics_detail {
 class World;
-}
+void shapeWritten(Collider& c);
+}  // namespace physics_detail
 
 constexpr int kTrackLayer = 8;
 constexpr int kAllLayers = -1;
@@ -93,6 +94,7 @@ class Physics : public Service {
   friend class CharacterController;
   friend class Joint;
   friend class Rigidbody;
+  friend void physics_detail::shapeWritten(Collider& c);
   physics_detail::World& world() { return *world_; }
 
   std::unique_ptr<physics_detail::World> world_;

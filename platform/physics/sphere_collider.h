@@ -5,7 +5,7 @@ namespace engine {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  ShapeField<float> radius{this, 0.5f};
 
   ShapeDesc shape() const override;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -130,7 +131,10 @@ World::~World() {
     if (Joint* j = static_cast<Joint*>(r->handle.get())) j->record_ = nullptr;
   }
   joints_.clear();
-  for (auto& e : entries_) unbuild(*e);
+  for (auto& e : entries_) {
+    unbuild(*e);
+    if (e->kind == EntryKind::Static || e->kind == EntryKind::Trigger) e->collider->transform().setWatcher(nullptr);
+  }
   for (Collider* c : colliders_) {
     c->entry_ = nullptr;
     c->owner_ = nullptr;
@@ -143,6 +147,7 @@ World::~World() {
 Entry* World::newEntry(EntryKind kind, Component& owner, uint64_t id) {
   auto e = std::make_unique<Entry>();
   e->id = id;
+  e->seq = nextSeq_++;
   e->kind = kind;
   e->owner = Handle<Component>(&owner);
   entries_.push_back(std::move(e));
@@ -152,6 +157,8 @@ Entry* World::newEntry(EntryKind kind, Component& owner, uint64_t id) {
 
 void World::destroyEntry(Entry* e) {
   moversStale_ = true;
+  if (e->queued) std::erase(changed_, e);
+  if (e->kind == EntryKind::Static || e->kind == EntryKind::Trigger) unwatch(*e);
   unbuild(*e);
   dropPairsOf(*e);
   for (auto& other : entries_)
@@ -264,6 +271,7 @@ void World::resolveMembership() {
     if (!c->entry_) {
       c->entry_ = newEntry(kind, *c, c->order_);
       c->entry_->collider = c;
+      c->transform().setWatcher(this);
     }
     if (c->entry_->attachedTo != body) {
       c->entry_->attachedTo = body;
@@ -284,6 +292,37 @@ void World::resolveMembership() {
     }
     for (size_t k = 0; k < e.members.size(); ++k) e.members[k]->childIndex_ = static_cast<int>(k);
   }
+}
+
+// ---------------------------------------------------------------- change tracking
+
+void World::queue(Entry& e) {
+  if (e.queued) return;
+  e.queued = true;
+  changed_.push_back(&e);
+}
+
+void World::poseStale(Transform& t) {
+  for (auto& comp : t.gameObject()->components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ && c->entry_->kind != EntryKind::Controller)
+      queue(*c->entry_);
+}
+
+void World::shapeWritten(Collider& c) {
+  // A controller is looked at every sync anyway, and is never a trigger.
+  if (c.entry_ && c.entry_->kind == EntryKind::Controller) return;
+  if (c.isTrigger != (c.entry_ && c.entry_->kind == EntryKind::Trigger)) membershipDirty_ = true;
+  else if (c.entry_) queue(*c.entry_);
+}
+
+void World::unwatch(const Entry& e) {
+  // Another static collider or volume on the same object still needs telling.
+  Transform& t = e.collider->transform();
+  for (auto& comp : t.gameObject()->components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get());
+        c && c != e.collider && c->entry_ && c->entry_ != &e && c->entry_->kind != EntryKind::Controller)
+      return;
+  if (t.watcher() == this) t.setWatcher(nullptr);
 }
 
 // ---------------------------------------------------------------- frames
@@ -722,24 +761,42 @@ void World::dropDestroyed() {
   droppedAt_ = engine_.destroyCount();
 }
 
+void World::visit(Entry& e) {
+  if (needsRebuild(e)) {
+    unbuild(e);
+    build(e);
+  } else if (GameObject* go = e.gameObject(); go && go->layer != e.layer) {
+    // The pair filter decides when pairs appear: re-enter to be filtered again.
+    removeFromWorld(e);
+    e.layer = go->layer;
+    addToWorld(e);
+  }
+  syncPose(e);
+  if (e.kind == EntryKind::Body && e.inWorld) syncBodyFields(e);
+}
+
 void World::sync() {
   dropDestroyed();
-  for (Collider* c : colliders_)
-    if (c->owner_ && c->isTrigger != (c->entry_ && c->entry_->kind == EntryKind::Trigger)) membershipDirty_ = true;
+  const bool regrouped = membershipDirty_;
   if (membershipDirty_) resolveMembership();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
-    if (needsRebuild(e)) {
-      unbuild(e);
-      build(e);
-    } else if (GameObject* go = e.gameObject(); go && go->layer != e.layer) {
-      // The pair filter decides when pairs appear: re-enter to be filtered again.
-      removeFromWorld(e);
-      e.layer = go->layer;
-      addToWorld(e);
-    }
-    syncPose(e);
-    if (e.kind == EntryKind::Body && e.inWorld) syncBodyFields(e);
+  if (regrouped || moversStale_) {
+    for (Entry* e : changed_) e->queued = false;
+    changed_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) visit(*entries_[i]);
+  } else {
+    // A layer is a plain field of the object: the one thing looked at on each
+    // static collider and volume, as nothing tells of its change.
+    for (Entry* e : standalone_)
+      if (e->collider->gameObject()->layer != e->layer) queue(*e);
+    for (Entry* e : changed_) e->queued = false;
+    // In the order of the world's list, as a full walk would meet them: the order
+    // of Bullet's objects and pairs follows from it.
+    std::sort(changed_.begin(), changed_.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+    visits_.clear();
+    std::merge(movers_.begin(), movers_.end(), changed_.begin(), changed_.end(), std::back_inserter(visits_),
+               [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+    changed_.clear();
+    for (Entry* e : visits_) visit(*e);
   }
   lastDt_ = static_cast<float>(engine_.time().fixedDeltaTime);
   syncJoints();
@@ -747,8 +804,9 @@ void World::sync() {
   syncedDestroys_ = engine_.destroyCount();
   if (moversStale_) {
     movers_.clear();
+    standalone_.clear();
     for (auto& e : entries_)
-      if (e->kind == EntryKind::Body || e->kind == EntryKind::Controller) movers_.push_back(e.get());
+      (e->kind == EntryKind::Body || e->kind == EntryKind::Controller ? movers_ : standalone_).push_back(e.get());
     moversStale_ = false;
   }
 }

@@ -41,6 +41,7 @@ struct BuiltShape {
 // its colliders, or a character controller.
 struct Entry {
   uint64_t id = 0;
+  uint64_t seq = 0;  // creation order, as in the world's list
   EntryKind kind = EntryKind::Static;
   Handle<Component> owner;
   Collider* collider = nullptr;  // Static, Trigger, Controller
@@ -54,6 +55,7 @@ struct Entry {
   std::unique_ptr<btCollisionObject> object;
   bool inWorld = false;
   bool dirty = true;
+  bool queued = false;  // in the world's list of entries to look at next sync
   int generation = 0;
   int layer = 0;
 
@@ -118,7 +120,7 @@ struct Pair {
   Vec3 normalOnB;  // from b towards a
 };
 
-class World {
+class World : public PoseWatcher {
  public:
   explicit World(Engine& engine);
   ~World();
@@ -133,6 +135,11 @@ class World {
   void removeController(CharacterController& cc);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
+
+  // What brings a static collider or trigger volume to the next sync: a move of
+  // its object (or above), a write to one of its shape fields.
+  void poseStale(Transform& t) override;
+  void shapeWritten(Collider& c);
 
   // Brings Bullet up to date with the scene: membership, shapes, poses, fields.
   void sync();
@@ -172,6 +179,9 @@ class World {
   void addToWorld(Entry& e);
   void removeFromWorld(Entry& e);
   void resolveMembership();
+  void queue(Entry& e);
+  void unwatch(const Entry& e);
+  void visit(Entry& e);
   bool needsRebuild(Entry& e);
   bool movedSinceSync(Entry& e, const Transform& t, const Vec3& offset);
   void syncPose(Entry& e);
@@ -218,6 +228,13 @@ class World {
   uint64_t droppedAt_ = kNeverDropped;  // the destroy count when destroyed members were last taken out
   std::vector<Entry*> movers_;  // bodies and controllers as of the last full sync
   bool moversStale_ = true;      // an entry came or went since
+  // Static colliders and trigger volumes as of the last full sync, and those of
+  // them told changed since the last sync. A sync looks at the movers and the
+  // changed ones only, unless membership changed.
+  std::vector<Entry*> standalone_;
+  std::vector<Entry*> changed_;
+  std::vector<Entry*> visits_;
+  uint64_t nextSeq_ = 0;
 
   std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
 };

@@ -141,6 +141,18 @@ TEST_F(Contacts, TheCollisionMatrixAndIgnoredPairsKeepBodiesApart) {
   EXPECT_TRUE(physics.layerCollision(kTrackLayer, 0));
 }
 
+TEST_F(Contacts, GroundMovedToALayerThatDoesNotCollideStopsHoldingABody) {
+  // A layer is all that changes: nothing moves or is resized.
+  GameObject* ground = box(engine, "Ground", {0, -0.5f, 0}, {20, 1, 20}, kTrackLayer);
+  Rigidbody* rb = ball(engine, "Ball", {0, 0.5f, 0});
+  engine.service<Physics>().setLayerCollision(9, 0, false);
+  run(engine, 0.5);
+  EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.02f);
+  ground->layer = 9;
+  run(engine, 1);
+  EXPECT_LT(rb->transform().position().y, -1);
+}
+
 TEST_F(Contacts, ATriggerOnABodysChildIsItsSensorAndBothObjectsHearIt) {
   GameObject* wall = box(engine, "Wall", {0, 0, 0}, {1, 4, 4});
   auto* wallLog = wall->addComponent<ContactLog>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/core/reflect.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/tests/physics_scene.h"
@@ -127,6 +130,53 @@ TEST_F(Rays, ScaledRotatedAndMeshShapes) {
   EXPECT_EQ(hit.gameObject, sheet);
   EXPECT_NEAR(hit.distance, 3, 1e-3f);
   EXPECT_FALSE(physics.raycast({33, 8, 33}, {0, -1, 0}, 10, hit));
+}
+
+// The world looks again at a static shape only when told it changed: every way of
+// changing one after it was built must reach the next step's rays.
+TEST(StaticShapeChanges, ReachTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& holder, GameObject& wall, BoxCollider& c)> change;
+    float distance;  // from the origin to the wall's near face; 0: no hit
+  };
+  const Case cases[] = {
+      {"left alone", [](GameObject&, GameObject&, BoxCollider&) {}, 9.5f},
+      {"resized in code", [](GameObject&, GameObject&, BoxCollider& c) { c.size = {3, 4, 4}; }, 8.5f},
+      {"re-centred in code", [](GameObject&, GameObject&, BoxCollider& c) { c.center = {-2, 0, 0}; }, 7.5f},
+      {"resized as a scene file or QA script writes it",
+       [](GameObject&, GameObject&, BoxCollider& c) {
+         EXPECT_EQ(Registry::global().find("BoxCollider")->field("size")->set(&c, ValueList{5, 4, 4}), "");
+       },
+       7.5f},
+      {"moved with its parent",
+       [](GameObject& holder, GameObject&, BoxCollider&) { holder.transform().setPosition({-4, 0, 0}); }, 5.5f},
+      {"turned with its parent",
+       [](GameObject& holder, GameObject&, BoxCollider&) { holder.transform().setEulerAngles({0, 180, 0}); }, 0},
+      {"scaled", [](GameObject&, GameObject& wall, BoxCollider&) { wall.transform().setLocalScale({3, 1, 1}); }, 8.5f},
+      {"made a trigger", [](GameObject&, GameObject&, BoxCollider& c) { c.isTrigger = true; }, 0},
+  };
+  Log::setEcho(false);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Engine engine;
+    GameObject* holder = engine.createObject("Holder");
+    GameObject* wall = holder->createChild("Wall");
+    wall->transform().setLocalPosition({10, 2, 0});
+    auto* c = wall->addComponent<BoxCollider>();
+    c->size = {1, 4, 4};
+    Physics& physics = engine.service<Physics>();
+    RaycastHit hit;
+    engine.step(kFrame);
+    EXPECT_TRUE(physics.raycast({0, 2, 0}, {1, 0, 0}, 20, hit));
+    k.change(*holder, *wall, *c);
+    engine.step(kFrame);
+    const bool got = physics.raycast({0, 2, 0}, {1, 0, 0}, 20, hit);
+    EXPECT_EQ(got, k.distance > 0);
+    if (got && k.distance > 0) {
+      EXPECT_NEAR(hit.distance, k.distance, 1e-3f);
+    }
+  }
 }
 
 }  // namespace
