@@ -812,8 +812,10 @@ void World::sync() {
 }
 
 void World::syncForQuery() {
+  // A static shape told of a change since the last sync is put right before the ray
+  // meets it, not at the next step.
   if (syncedFrame_ != engine_.time().frameCount || syncedDestroys_ != engine_.destroyCount() || moversStale_ ||
-      membershipDirty_) {
+      membershipDirty_ || !changed_.empty()) {
     sync();
     return;
   }

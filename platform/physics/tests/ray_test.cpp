@@ -133,8 +133,8 @@ TEST_F(Rays, ScaledRotatedAndMeshShapes) {
 }
 
 // The world looks again at a static shape only when told it changed: every way of
-// changing one after it was built must reach the next step's rays.
-TEST(StaticShapeChanges, ReachTheNextStep) {
+// changing one after it was built must reach the rays that follow.
+TEST(StaticShapeChanges, ReachTheRaysThatFollow) {
   struct Case {
     const char* what;
     std::function<void(GameObject& holder, GameObject& wall, BoxCollider& c)> change;
@@ -170,11 +170,15 @@ TEST(StaticShapeChanges, ReachTheNextStep) {
     engine.step(kFrame);
     EXPECT_TRUE(physics.raycast({0, 2, 0}, {1, 0, 0}, 20, hit));
     k.change(*holder, *wall, *c);
-    engine.step(kFrame);
-    const bool got = physics.raycast({0, 2, 0}, {1, 0, 0}, 20, hit);
-    EXPECT_EQ(got, k.distance > 0);
-    if (got && k.distance > 0) {
-      EXPECT_NEAR(hit.distance, k.distance, 1e-3f);
+    // Gameplay code may move a shape and cast at it in the same frame.
+    for (const char* when : {"the same frame", "the next step"}) {
+      SCOPED_TRACE(when);
+      const bool got = physics.raycast({0, 2, 0}, {1, 0, 0}, 20, hit);
+      EXPECT_EQ(got, k.distance > 0);
+      if (got && k.distance > 0) {
+        EXPECT_NEAR(hit.distance, k.distance, 1e-3f);
+      }
+      engine.step(kFrame);
     }
   }
 }
