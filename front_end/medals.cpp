@@ -1,13 +1,16 @@
 #include "front_end/medals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace Medals {
 
 double ParTime(float timerSeconds, float trackLength) {
-  if (timerSeconds > 0) return timerSeconds / kBronze;
-  return trackLength / kParSpeed;
+  const double brisk = trackLength / kParSpeed;
+  // The shortest timers are held up to a floor, so there the brisk pace is the par.
+  if (timerSeconds > 0) return std::min(timerSeconds / kBronze, brisk);
+  return brisk;
 }
 
 Medal For(double seconds, double par) {

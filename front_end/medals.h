@@ -2,10 +2,10 @@
 #include <string>
 
 
-// A level's par time and the medals measured against it. Time Trial timers are
-// par x 1.5, so a timed level's par is its timer / 1.5; an untimed level's is its
-// track ridden at a brisk pace. Gold is par or better, silver within 1.2 x par,
-// bronze within 1.5 x par: finishing inside a level's timer earns at least bronze.
+// A level's par time and the medals measured against it. An untimed level's par is
+// its track ridden at a brisk pace. Time Trial timers are par x 1.5 but never under
+// 45 s, so a timed level's par is its timer / 1.5 or the brisk pace, the shorter.
+// Gold is par or better, silver within 1.2 x par, bronze within 1.5 x par.
 namespace Medals {
 
 enum Medal { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
