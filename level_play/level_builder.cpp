@@ -373,7 +373,8 @@ void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level,
   for (size_t t = 0; t < level.Tasks.size(); ++t) {
     GameObject* task = tasks->createChild(Numbered("Task", t));
     task->setActive(t == 0);
-    task->addComponent<engine::Canvas>()->sortingOrder = 5;
+    // Under the HUD's canvas, so the pause and end dialogs cover the task too.
+    task->addComponent<engine::Canvas>()->sortingOrder = 0;
     GameObject* label = task->createChild("Objective");
     auto* layout2d = label->addComponent<engine::RectLayout>();
     layout2d->anchorMin = layout2d->anchorMax = {0.5f, 1};

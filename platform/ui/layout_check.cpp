@@ -222,6 +222,26 @@ std::vector<std::string> layoutFaults(Engine& engine, float width, float height,
                            list[q.index].graphic->gameObject()->path() + " collide");
       }
   }
+
+  // Labels of no control that share letters, unless a backdrop between them says
+  // the later one is on a dialog over the first.
+  std::vector<Shape> labels;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!seen(list[i])) continue;
+    GameObject* owner = list[i].graphic->gameObject();
+    if (std::any_of(controls.begin(), controls.end(), [&](const Control& c) { return under(owner, c.go); })) continue;
+    if (auto shape = shapeOf(i); shape && shape->label) labels.push_back(*shape);
+  }
+  for (size_t a = 0; a < labels.size(); ++a)
+    for (size_t b = a + 1; b < labels.size(); ++b) {
+      const Shape &p = labels[a], &q = labels[b];
+      if (!overlap(p.rect, q.rect)) continue;
+      bool dialog = false;
+      for (size_t k = p.index + 1; k < q.index && !dialog; ++k) dialog = takesPresses(list[k]) && wholeScreen(list[k]);
+      if (!dialog)
+        faults.push_back(list[p.index].graphic->gameObject()->path() + " and " +
+                         list[q.index].graphic->gameObject()->path() + " collide");
+    }
   return faults;
 }
 

@@ -102,9 +102,33 @@ const Case kCases[] = {
     {"a long label running onto the next button",
      [](Screen& s) { Screen::label(s.left, "Label", "NOTHINGBREAKSTHISONE", {150, 0}, {300, 120}); },
      "/Canvas/Left/Label runs onto /Canvas/Right"},
+    {"two labels of no button, one above the other",
+     [](Screen& s) {
+       Screen::label(s.canvas, "Task", "Task 1/3: reach the tower", {0, 400}, {1000, 60});
+       Screen::label(s.canvas, "Split", "CHECKPOINT 1  0:01.34", {0, 380}, {1000, 80});
+     },
+     "/Canvas/Task and /Canvas/Split collide"},
+    {"a label of the screen under a dialog's title, with the backdrop between",
+     [](Screen& s) {
+       Screen::label(s.canvas, "Task", "Task 1/3: reach the tower", {0, 400}, {1000, 60});
+       Screen::label(s.dialog(), "Title", "PAUSED", {0, 400}, {600, 80});
+     },
+     ""},
+    {"a label drawn over a dialog's title",
+     [](Screen& s) {
+       Screen::label(s.dialog(), "Title", "PAUSED", {0, 400}, {600, 80});
+       Screen::label(makeCanvas(s.engine, "Over", 9), "Task", "Task 1/3: reach the tower", {0, 400}, {1000, 60});
+     },
+     "/Dialog/Backdrop/Title and /Over/Task collide"},
+    {"two labels of no button apart",
+     [](Screen& s) {
+       Screen::label(s.canvas, "Task", "Task 1/3: reach the tower", {0, 400}, {1000, 60});
+       Screen::label(s.canvas, "Split", "CHECKPOINT 1  0:01.34", {0, 300}, {1000, 80});
+     },
+     ""},
 };
 
-TEST(LayoutCheck, FindsWhatLiesOnAControlAndNothingElse) {
+TEST(LayoutCheck, FindsWhatLiesOnAControlOrALabelAndNothingElse) {
   Log::setEcho(false);
   for (const Case& c : kCases) {
     Screen s;
