@@ -373,8 +373,11 @@ void LevelBuilder::BuildTasks(GameObject& parent, const LevelDescription& level,
   for (size_t t = 0; t < level.Tasks.size(); ++t) {
     GameObject* task = tasks->createChild(Numbered("Task", t));
     task->setActive(t == 0);
-    // Under the HUD's canvas, so the pause and end dialogs cover the task too.
-    task->addComponent<engine::Canvas>()->sortingOrder = 0;
+    // Under the HUD's canvas, so the pause and end dialogs cover the task too, and
+    // scaled as the HUD is.
+    auto* canvas = task->addComponent<engine::Canvas>();
+    canvas->sortingOrder = 0;
+    canvas->fitReference = true;
     GameObject* label = task->createChild("Objective");
     auto* layout2d = label->addComponent<engine::RectLayout>();
     layout2d->anchorMin = layout2d->anchorMax = {0.5f, 1};

@@ -36,8 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The screens a layout is checked on: 4:3, 16:9 and 21:9.
-constexpr std::pair<float, float> kLayoutScreens[] = {{1024, 768}, {1920, 1080}, {2520, 1080}};
+// The screens a layout is checked on: 4:3, 16:9, 21:9 and a desktop window made
+// very wide (32:9).
+constexpr std::pair<float, float> kLayoutScreens[] = {{1024, 768}, {1920, 1080}, {2520, 1080}, {2560, 720}};
 
 std::string number(double v) {
   char buf[32];

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -16,6 +17,7 @@ float Canvas::scaleFor(float screenWidth, float screenHeight) const {
   // Blend in log space so that half-way between width and height is a true middle.
   const float w = std::log2(screenWidth / referenceResolution.x);
   const float h = std::log2(screenHeight / referenceResolution.y);
+  if (fitReference) return std::exp2(std::min(w, h));
   const float m = clamp01(matchWidthOrHeight);
   return std::exp2(w + (h - w) * m);
 }

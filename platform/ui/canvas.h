@@ -16,6 +16,9 @@ class Canvas : public Component {
   CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Float2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height
+  // Instead of the match: the smaller of the two, so the whole reference size stays
+  // inside a window of any shape (a desktop window can be made very wide).
+  bool fitReference = false;
   float scaleFactor = 1;         // used with ConstantPixelSize
 
   // Screen pixels per canvas unit at this screen size.
@@ -28,6 +31,7 @@ class Canvas : public Component {
         .field("uiScaleMode", &Canvas::uiScaleMode)
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("fitReference", &Canvas::fitReference)
         .field("scaleFactor", &Canvas::scaleFactor);
   }
 };

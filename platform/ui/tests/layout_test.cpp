@@ -75,6 +75,17 @@ TEST_F(Layout, At2560x1080MatchingTheWidthCropsTheHeight) {
   expectRect(screenRect(*stretched, 2560, 1080), {20 * s, 20 * s, 1880 * s, 770 * s}, "stretched");
 }
 
+TEST_F(Layout, FittingTheReferenceTakesTheSmallerRatioAtEveryShape) {
+  canvas->matchWidthOrHeight = 0;
+  canvas->fitReference = true;
+  EXPECT_NEAR(canvas->scaleFor(2560, 1080), 1, 1e-6);
+  EXPECT_NEAR(canvas->scaleFor(2560, 720), 2.0f / 3, 1e-6);
+  EXPECT_NEAR(canvas->scaleFor(1024, 768), 1024.0f / 1920, 1e-6);
+  EXPECT_NEAR(canvas->scaleFor(1280, 720), 2.0f / 3, 1e-6);
+  // Wider than the reference: the corner keeps its 16:9 size, pinned to the right.
+  expectRect(screenRect(*corner, 2560, 1080), {2340, 960, 200, 100}, "corner");
+}
+
 TEST_F(Layout, HalfwayMatchIsTheGeometricMiddleAndConstantSizeIgnoresTheScreen) {
   canvas->matchWidthOrHeight = 0.5f;
   EXPECT_NEAR(canvas->scaleFor(2560, 1080), std::sqrt(2560.0f / 1920), 1e-5);
